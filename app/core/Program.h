@@ -1,0 +1,113 @@
+#pragma once
+// One user program: number, name, scale factor, speed compensation, dwell types, setpoints.
+
+#include "BlockSink.h"
+#include "ByteBuffer.h"
+#include "DwellType.h"
+#include "Limits.h"
+#include "SetPointList.h"
+
+#include <cstdint>
+#include <string>
+
+class CProgram
+{
+public:
+    // All fields at their defaults; the scale factor is the system's (theApp.m_sysAttr).
+    CProgram();
+    virtual ~CProgram() = default;
+    // Copies every field and the whole setpoint list, never the transfer state.
+    CProgram(const CProgram& other);
+    CProgram& operator=(const CProgram& other);
+
+    // Back to the defaults; the setpoint list stays as it was.
+    void Reset();
+
+    // Accessors. Indexes outside the arrays read as 0 (channel index 0 .. 31, output 0 .. 15).
+    uint32_t GetNumber() const { return m_nNumber; }
+    const std::string& GetName() const { return m_strName; }
+    const std::string& GetDescription() const { return m_strDescription; }
+    uint32_t GetScaleFactor() const { return m_nScaleFactor; }
+    bool GetSpeedComp(int output) const;
+    int GetSpeedCompOn(int output) const;
+    int GetSpeedCompOff(int output) const;
+    uint32_t GetDwellType(int channelIndex) const;
+    std::string GetNumberText() const;
+    std::string GetScaleFactorText() const;
+    int GetSpeedCompCount() const; // outputs with compensation enabled
+    const CSetPointList& GetSetPoints() const { return m_setPoints; }
+    CSetPointList& GetSetPoints() { return m_setPoints; }
+
+    // Validating setters (refusal text in theApp.m_strLastError).
+    bool SetNumber(uint32_t value);
+    bool SetNumber(const std::string& text);
+    // Empty and over-long names are refused; a name of even length gets one space appended.
+    bool SetName(const std::string& text);
+    // Stores the name exactly as given (decoders and "as stored" loaders); no rule applies.
+    void SetStoredName(const std::string& text) { m_strName = text; }
+    void SetDescription(const std::string& text) { m_strDescription = text; }
+    void SetSpeedComp(bool enabled, int output);
+    bool SetSpeedCompOn(int value, int output);
+    bool SetSpeedCompOn(const std::string& text, int output);
+    bool SetSpeedCompOff(int value, int output);
+    bool SetSpeedCompOff(const std::string& text, int output);
+    // type 0 .. 3 for channel index 0 .. 31; refuses a second setpoint on a one-setpoint type and
+    // off values that would not fit the scale factor on type 1.
+    bool SetDwellType(uint32_t type, int channelIndex);
+    bool IsScaleFactorValid(uint32_t value) const;
+    bool SetScaleFactor(uint32_t value);
+    bool SetScaleFactor(const std::string& text);
+
+    // The program-level rules (one per channel, ModZ, scale factor), then sorted insertion. When
+    // the list itself refuses, shows the reason in a message box.
+    bool AddSetPoint(const CSetPoint& setPoint);
+    bool SetPointExists(const CSetPoint& setPoint) const { return m_setPoints.Exists(setPoint); }
+
+    // Sizes of the device image.
+    uint32_t GetHeaderSize() const; // 9 + name length + 4 x compensated outputs
+    uint32_t GetImageSize() const;  // header size + 10 + setpoints x 6 (or x 10)
+
+    // Device image (checksum included). Refuses (false, reason in m_strLastError) a name longer
+    // than 31 characters and setpoints on channels outside 1 .. 32.
+    bool CanBuildImage() const;
+    bool EncodeImage(ByteString& image) const;
+    // CRC-16/XMODEM of the image without its checksum.
+    uint16_t ComputeChecksum() const;
+    // Sends the image as program-write blocks; true when every block was accepted.
+    bool SendImage(IBlockSink& sink);
+    // Fills the program from a complete device image; setpoints go through AddSetPoint, and one
+    // it refuses is left out. False when the bytes end before the image does (what was read so
+    // far stays).
+    bool DecodeImage(const uint8_t* data, size_t size);
+    bool DecodeImage(const ByteString& image) { return DecodeImage(image.data(), image.size()); }
+
+    // Project file record.
+    ByteString EncodeFile() const;
+    bool DecodeFile(CByteReader& in);
+
+    // Transfer state of SendImage.
+    uint8_t GetPacketSeq() const { return m_nPacketSeq; }
+
+private:
+    // The image head: length, 0, header size + 1, number, scale factor, name, mask, words, count.
+    void EncodeHead(CByteWriter& out) const;
+    void EncodeEntry(CByteWriter& out, const CSetPoint& setPoint, bool wide) const;
+    bool SendBlock(IBlockSink& sink, CByteWriter& buffer, uint8_t& count);
+
+    uint32_t m_nNumber = 0;
+    std::string m_strName;
+    std::string m_strDescription;
+    uint32_t m_nScaleFactor = 360;
+    uint8_t m_bSpeedComp[MAX_SPEEDCOMP_OUTPUTS] = {};
+    int32_t m_nSpeedCompOn[MAX_SPEEDCOMP_OUTPUTS] = {};
+    int32_t m_nSpeedCompOff[MAX_SPEEDCOMP_OUTPUTS] = {};
+    uint32_t m_nDwellType[MAX_CHANNELS] = {};
+    uint8_t m_nPacketSeq = 0;
+    uint8_t m_bFirstPacket = 1;
+    uint8_t m_bLastPacket = 0;
+    CSetPointList m_setPoints;
+};
+
+// Sign-magnitude 16-bit form of a speed-compensation value, and back.
+uint16_t EncodeSpeedComp(int value);
+int DecodeSpeedComp(uint16_t word);

@@ -1,0 +1,237 @@
+#include "ProgramList.h"
+
+#include "AppStrings.h"
+#include "Limits.h"
+#include "TextUtil.h"
+#include "ZORVEApp.h"
+
+namespace
+{
+// Program indexes are 16 bits wide.
+size_t WrapIndex(int index)
+{
+    return static_cast<uint16_t>(index);
+}
+} // namespace
+
+CProgramList::CProgramList(const CProgramList& other)
+{
+    *this = other;
+}
+
+CProgramList& CProgramList::operator=(const CProgramList& other)
+{
+    if (this != &other)
+    {
+        std::vector<std::unique_ptr<CProgram>> copy;
+        copy.reserve(other.m_items.size());
+        for (const auto& program : other.m_items)
+        {
+            copy.push_back(std::make_unique<CProgram>(*program));
+        }
+        m_items = std::move(copy);
+        m_nLastIndex = -1;
+    }
+    return *this;
+}
+
+CProgram* CProgramList::GetAt(int index)
+{
+    const size_t at = WrapIndex(index);
+    if (at >= m_items.size())
+    {
+        return nullptr;
+    }
+    m_nLastIndex = static_cast<int>(at);
+    return m_items[at].get();
+}
+
+const CProgram* CProgramList::GetAt(int index) const
+{
+    const size_t at = WrapIndex(index);
+    if (at >= m_items.size())
+    {
+        return nullptr;
+    }
+    m_nLastIndex = static_cast<int>(at);
+    return m_items[at].get();
+}
+
+CProgram CProgramList::GetCopy(int index) const
+{
+    const CProgram* program = GetAt(index);
+    return program != nullptr ? *program : CProgram();
+}
+
+int CProgramList::FindIndex(uint32_t number) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+    {
+        if (m_items[i]->GetNumber() == number)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+bool CProgramList::RemoveAt(int index)
+{
+    const size_t at = WrapIndex(index);
+    if (at >= m_items.size())
+    {
+        return false;
+    }
+    m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
+    return true;
+}
+
+bool CProgramList::IsDefined(uint32_t number, const std::string& name) const
+{
+    for (const auto& program : m_items)
+    {
+        if (program->GetNumber() == number)
+        {
+            theApp.m_strLastError = AppText::NumberDefined;
+            return true;
+        }
+        if (program->GetName() == name)
+        {
+            theApp.m_strLastError = AppText::NameDefined;
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CProgramList::AddProgram(const CProgram& program)
+{
+    if (IsDefined(program.GetNumber(), program.GetName()))
+    {
+        return false;
+    }
+    if (m_items.size() >= MAX_PROGRAMS)
+    {
+        theApp.m_strLastError = AppText::UnableToAddProgram;
+        return false;
+    }
+    if (!theApp.CanAdd(program.GetImageSize()))
+    {
+        theApp.m_strLastError = AppText::ProjectSizeLimit;
+        return false;
+    }
+    m_items.push_back(std::make_unique<CProgram>(program));
+    m_nLastIndex = GetCount() - 1;
+    return true;
+}
+
+bool CProgramList::ModifyProgram(const CProgram& program)
+{
+    const int index = FindIndex(program.GetNumber());
+    if (index < 0)
+    {
+        theApp.m_strLastError = AppText::NumberNotFound;
+        return false;
+    }
+    CProgram* stored = m_items[static_cast<size_t>(index)].get();
+    if (stored == nullptr)
+    {
+        theApp.m_strLastError = AppText::UnableToModifyProgram;
+        return false;
+    }
+    *stored = program;
+    m_nLastIndex = index;
+    return true;
+}
+
+bool CProgramList::AnyOutsideScale(uint32_t value) const
+{
+    for (const auto& program : m_items)
+    {
+        if (!program->IsScaleFactorValid(value))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CProgramList::SetScaleFactorAll(uint32_t value)
+{
+    if (AnyOutsideScale(value))
+    {
+        return false;
+    }
+    for (const auto& program : m_items)
+    {
+        if (!program->SetScaleFactor(value))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CProgramList::HasMultipleSetPointsOn(uint32_t channel) const
+{
+    for (const auto& program : m_items)
+    {
+        if (program->GetSetPoints().HasMultipleOn(channel))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool CProgramList::HasSpeedSwitchOn(uint32_t channel) const
+{
+    for (const auto& program : m_items)
+    {
+        if (program->GetDwellType(static_cast<int>(channel) - 1) == DwellSpeedSwitch)
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+uint32_t CProgramList::GetImageSizeTotal() const
+{
+    uint32_t total = 0;
+    for (const auto& program : m_items)
+    {
+        total += program->GetImageSize();
+    }
+    return total;
+}
+
+bool CProgramList::SendAll(IBlockSink& sink,
+                           const std::function<void(const std::string&)>& statusText)
+{
+    // A program that cannot become an image stops the transfer before anything is sent, so the
+    // device is not left with half a project for a reason known in advance.
+    for (const auto& program : m_items)
+    {
+        if (!program->CanBuildImage())
+        {
+            return false;
+        }
+    }
+    const int count = GetCount();
+    for (int i = 0; i < count; ++i)
+    {
+        CProgram& program = *m_items[static_cast<size_t>(i)];
+        if (statusText)
+        {
+            statusText(StrFormat(AppText::SendingProgram, i + 1, count));
+        }
+        if (!program.SendImage(sink))
+        {
+            theApp.m_strLastError =
+                StrFormat(AppText::ErrorSendingProgram, static_cast<int>(program.GetNumber()));
+            return false;
+        }
+    }
+    return true;
+}

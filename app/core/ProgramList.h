@@ -1,0 +1,67 @@
+#pragma once
+// The programs of the project (and the program clipboard), in the order they were added.
+
+#include "BlockSink.h"
+#include "ByteBuffer.h"
+#include "Program.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+class CProgramList
+{
+public:
+    CProgramList() = default;
+    virtual ~CProgramList() = default;
+    // Deep copies.
+    CProgramList(const CProgramList& other);
+    CProgramList& operator=(const CProgramList& other);
+
+    int GetCount() const { return static_cast<int>(m_items.size()); }
+    bool IsEmpty() const { return m_items.empty(); }
+    // The stored program, or null; indexes are taken modulo 65536.
+    CProgram* GetAt(int index);
+    const CProgram* GetAt(int index) const;
+    // A copy; a default program for a bad index.
+    CProgram GetCopy(int index) const;
+    int FindIndex(uint32_t number) const;
+    int FindIndex(const CProgram& program) const { return FindIndex(program.GetNumber()); }
+    bool Exists(uint32_t number) const { return FindIndex(number) >= 0; }
+    bool RemoveAt(int index);
+    void RemoveAll() { m_items.clear(); }
+    int GetLastIndex() const { return m_nLastIndex; }
+
+    // In list order: a program with the same number gives "Program number already defined",
+    // else one with the same name "Program name already defined".
+    bool IsDefined(uint32_t number, const std::string& name) const;
+    // IsDefined, the count limit and the project size limit, then appends a copy.
+    bool AddProgram(const CProgram& program);
+    // Replaces the stored program with the same number (no name or size checks).
+    bool ModifyProgram(const CProgram& program);
+
+    bool AnyOutsideScale(uint32_t value) const;
+    bool SetScaleFactorAll(uint32_t value);
+    bool HasMultipleSetPointsOn(uint32_t channel) const;
+    bool HasSpeedSwitchOn(uint32_t channel) const;
+
+    // Sum of the device-image sizes of all programs.
+    uint32_t GetImageSizeTotal() const;
+
+    // Sends every program; before each one `statusText` (when given) receives
+    // "Sending program %d / %d". A refused program leaves "Error while sending program %d".
+    bool SendAll(IBlockSink& sink,
+                 const std::function<void(const std::string&)>& statusText = nullptr);
+
+    // Project file section 3: 16-bit count, then the records; returns the byte count.
+    uint32_t WriteFile(CByteWriter& out) const;
+    // Clears the list, reads the count and every record, adding each with AddProgram. When
+    // `skipped` is given it receives one line per record that was read but left out (and why).
+    bool ReadFile(CByteReader& in, std::vector<std::string>* skipped = nullptr);
+
+private:
+    std::vector<std::unique_ptr<CProgram>> m_items;
+    mutable int m_nLastIndex = -1;
+};

@@ -1,0 +1,111 @@
+#include "SetPointList.h"
+
+#include "AppStrings.h"
+#include "Limits.h"
+#include "RangeCheck.h"
+#include "ZORVEApp.h"
+
+#include <algorithm>
+
+CSetPoint CSetPointList::GetAt(int index) const
+{
+    if (index < 0 || index >= GetCount())
+    {
+        return CSetPoint();
+    }
+    m_nLastIndex = index;
+    return m_items[static_cast<size_t>(index)];
+}
+
+bool CSetPointList::AddSetPoint(const CSetPoint& setPoint, bool append)
+{
+    if (m_items.size() >= MAX_SETPOINTS)
+    {
+        theApp.m_strLastError = AppText::MaxSetPoints;
+        return false;
+    }
+    if (!theApp.CanAdd(SETPOINT_ENTRY_WIDE))
+    {
+        theApp.m_strLastError = AppText::ProjectSizeLimit;
+        return false;
+    }
+    if (append)
+    {
+        m_items.push_back(setPoint);
+        m_nLastIndex = GetCount() - 1;
+        return true;
+    }
+    const auto at = std::find_if(m_items.begin(), m_items.end(),
+                                 [&](const CSetPoint& item)
+                                 {
+                                     return item.GetChannel() > setPoint.GetChannel() ||
+                                            (item.GetChannel() == setPoint.GetChannel() &&
+                                             item.GetOn() >= setPoint.GetOn());
+                                 });
+    m_nLastIndex = static_cast<int>(at - m_items.begin());
+    m_items.insert(at, setPoint);
+    return true;
+}
+
+bool CSetPointList::ModifySetPoint(const CSetPoint& setPoint, int index)
+{
+    if (index < 0 || index >= GetCount())
+    {
+        return false;
+    }
+    const CSetPoint old = m_items[static_cast<size_t>(index)];
+    m_items.erase(m_items.begin() + index);
+    if (AddSetPoint(setPoint, false))
+    {
+        return true;
+    }
+    // Refused at the size limit: put the old setpoint back where it stood.
+    m_items.insert(m_items.begin() + index, old);
+    return false;
+}
+
+bool CSetPointList::RemoveAt(int index)
+{
+    if (index < 0 || index >= GetCount())
+    {
+        return false;
+    }
+    m_items.erase(m_items.begin() + index);
+    return true;
+}
+
+bool CSetPointList::HasSetPointOn(uint32_t channel) const
+{
+    return CountOn(channel) > 0;
+}
+
+int CSetPointList::CountOn(uint32_t channel) const
+{
+    return static_cast<int>(std::count_if(m_items.begin(), m_items.end(),
+                                          [&](const CSetPoint& item)
+                                          { return item.GetChannel() == channel; }));
+}
+
+bool CSetPointList::HasMultipleOn(uint32_t channel) const
+{
+    return CountOn(channel) > 1;
+}
+
+bool CSetPointList::OffValuesFit(uint32_t channel) const
+{
+    const int maxAngle = static_cast<int>(theApp.GetSelectedProgramScaleFactor()) - 1;
+    for (const CSetPoint& item : m_items)
+    {
+        if (item.GetChannel() == channel &&
+            !RangeCheck(static_cast<int>(item.GetOff()), 0, maxAngle, AppText::LabelOffAngle))
+        {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool CSetPointList::Exists(const CSetPoint& setPoint) const
+{
+    return std::find(m_items.begin(), m_items.end(), setPoint) != m_items.end();
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The setpoints of one program (and the setpoint clipboard), kept sorted by channel, then on value.
+
+#include "ByteBuffer.h"
+#include "SetPoint.h"
+
+#include <cstdint>
+#include <vector>
+
+class CSetPointList
+{
+public:
+    CSetPointList() = default;
+    virtual ~CSetPointList() = default;
+    CSetPointList(const CSetPointList&) = default;
+    CSetPointList& operator=(const CSetPointList&) = default;
+
+    int GetCount() const { return static_cast<int>(m_items.size()); }
+    bool IsEmpty() const { return m_items.empty(); }
+    // A copy of the element; a default setpoint (1, 0, 1) for an index that does not exist.
+    // Also makes the index the last index.
+    CSetPoint GetAt(int index) const;
+
+    // Refuses at 256 setpoints and when theApp.CanAdd(10) is false. Sorted insertion (in front of
+    // the first element with a higher channel, or the same channel and an on value >= the new
+    // one), or appended at the end when `append` is true.
+    bool AddSetPoint(const CSetPoint& setPoint, bool append = false);
+    // Replaces element `index` by the values, moving it to its sorted place. When the insertion is
+    // refused the old setpoint stays where it was.
+    bool ModifySetPoint(const CSetPoint& setPoint, int index);
+    bool RemoveAt(int index);
+    void RemoveAll() { m_items.clear(); }
+    // Index of the element last read, inserted or appended.
+    int GetLastIndex() const { return m_nLastIndex; }
+
+    // Queries by channel (1 .. 32).
+    bool HasSetPointOn(uint32_t channel) const;
+    int CountOn(uint32_t channel) const;
+    bool HasMultipleOn(uint32_t channel) const;
+    // Every off value on the channel within 0 .. S - 1, S = theApp.GetSelectedProgramScaleFactor();
+    // on failure leaves the "Off angle" range text.
+    bool OffValuesFit(uint32_t channel) const;
+    bool Exists(const CSetPoint& setPoint) const;
+
+    const std::vector<CSetPoint>& Items() const { return m_items; }
+
+    // Project file form: 16-bit count, then the records (width from theApp.m_sysAttr).
+    ByteString EncodeFile() const;
+    // Clears the list, then reads the count and appends each record (append form of AddSetPoint).
+    bool ReadFile(CByteReader& in);
+
+private:
+    std::vector<CSetPoint> m_items;
+    mutable int m_nLastIndex = -1;
+};

@@ -1,0 +1,93 @@
+#pragma once
+// The application object: holder of the project and of the shared services.
+
+#include "AppShell.h"
+#include "MessageService.h"
+#include "ProfileStore.h"
+#include "ProgramList.h"
+#include "ProgressObserver.h"
+#include "ProjectInfo.h"
+#include "SetPointList.h"
+#include "SystemAttributes.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+class CZORVEApp
+{
+public:
+    CZORVEApp();
+    virtual ~CZORVEApp();
+    CZORVEApp(const CZORVEApp&) = delete;
+    CZORVEApp& operator=(const CZORVEApp&) = delete;
+
+    // Clears the programs and both clipboards, resets the system attributes, empties
+    // m_strLastError and clears m_bModified. The project information stays.
+    void ResetProject();
+
+    // 108 + the image sizes of all programs.
+    uint32_t GetProjectSize() const;
+    // True when the project size plus `bytes` stays below MAX_PROJECT_SIZE.
+    bool CanAdd(uint32_t bytes) const;
+    // "Project size: %u bytes    (Max %u bytes)", handed to the shell when one is registered.
+    std::string GetProjectSizeText() const;
+    void UpdateProjectSizeStatus();
+
+    // Selection of the program list: the shell's when registered, else the one set with
+    // SetSelectedProgramIndex. -1 with "Program not selected." when none (or an index beyond the
+    // list); on success m_strLastError is emptied.
+    int GetSelectedProgramIndex();
+    int GetSelectedSetPointIndex();
+    // Scale factor of the selected program; with none selected, the system scale factor.
+    // Leaves m_strLastError as it was.
+    uint32_t GetSelectedProgramScaleFactor();
+    // Headless selection (ignored while a shell is registered); -1 selects nothing.
+    void SetSelectedProgramIndex(int index) { m_nSelectedProgram = index; }
+    void SetSelectedSetPointIndex(int index) { m_nSelectedSetPoint = index; }
+
+    void RefreshProgramView();
+    bool SelectProgram(const CProgram& program);
+
+    // Services; passing null restores the built-in default (console messages on stderr, no
+    // progress, settings in memory, no shell). The objects are not owned.
+    void SetMessageService(IMessageService* service);
+    void SetProgressObserver(IProgressObserver* observer);
+    void SetProfileStore(IProfileStore* store);
+    void SetShell(IAppShell* shell) { m_pShell = shell; }
+    IMessageService& GetMessageService() { return *m_pMessages; }
+    IProgressObserver& GetProgress() { return *m_pProgress; }
+    IProfileStore& GetProfileStore() { return *m_pProfile; }
+    IAppShell* GetShell() { return m_pShell; }
+
+    int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue);
+    std::string GetProfileString(const std::string& section, const std::string& entry,
+                                 const std::string& defaultValue = std::string());
+    bool WriteProfileInt(const std::string& section, const std::string& entry, int value);
+    bool WriteProfileString(const std::string& section, const std::string& entry,
+                            const std::string& value);
+
+    // The project.
+    CProgramList m_programs;
+    CProgramList m_clipPrograms;
+    CSetPointList m_clipSetPoints;
+    CSystemAttributes m_sysAttr;
+    CProjectInfo m_projectInfo;
+    std::string m_strLastError;
+    std::string m_strProjectPath;
+    std::string m_strProjectFolder;
+    uint8_t m_bModified = 0;
+
+private:
+    std::unique_ptr<IMessageService> m_defaultMessages;
+    std::unique_ptr<IProgressObserver> m_defaultProgress;
+    std::unique_ptr<IProfileStore> m_defaultProfile;
+    IMessageService* m_pMessages;
+    IProgressObserver* m_pProgress;
+    IProfileStore* m_pProfile;
+    IAppShell* m_pShell = nullptr;
+    int m_nSelectedProgram = -1;
+    int m_nSelectedSetPoint = -1;
+};
+
+extern CZORVEApp theApp;
