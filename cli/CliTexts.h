@@ -1,0 +1,136 @@
+#pragma once
+
+// Every text zorve-cli itself prints. The model's and the file layer's texts come from their own
+// string tables; the tests compare against these constants.
+namespace CliTexts
+{
+inline constexpr const char* Usage =
+    "Usage: zorve-cli COMMAND [ARGUMENTS]\n"
+    "\n"
+    "Commands:\n"
+    "  new OUT.zrv                  write a fresh default project\n"
+    "  show FILE.zrv                print a readable summary of a project\n"
+    "  size FILE.zrv                print the project size in bytes\n"
+    "  dump FILE.zrv                print the whole project as JSON\n"
+    "  build IN.json OUT.zrv        build a project from JSON through the editing rules\n"
+    "  export-csv FILE.zrv OUT.csv  export a project to CSV\n"
+    "  import-csv IN.csv OUT.zrv    import a project from CSV\n"
+    "  payload FILE.zrv             print the request data a transfer to the device sends\n"
+    "\n"
+    "Run \"zorve-cli COMMAND --help\" for the details of one command.\n"
+    "Exit status: 0 on success, 1 when the command failed (the reason is on stderr),\n"
+    "2 when the command line is wrong.\n";
+
+inline constexpr const char* HelpNew =
+    "Usage: zorve-cli new OUT.zrv\n"
+    "\n"
+    "Writes a fresh project with default system attributes, no programs and empty project\n"
+    "information to OUT.zrv. An existing file is replaced only once the new one is complete.\n";
+
+inline constexpr const char* HelpShow =
+    "Usage: zorve-cli show FILE.zrv\n"
+    "\n"
+    "Prints a readable summary of the project: project information, system attributes, and for\n"
+    "every program its number, name, scale factor, speed compensation, dwell types and setpoints,\n"
+    "followed by the project size.\n";
+
+inline constexpr const char* HelpSize =
+    "Usage: zorve-cli size FILE.zrv\n"
+    "\n"
+    "Prints the project size in bytes (the size of the device image: 108 bytes of system\n"
+    "attributes plus the image of every program) as one number. The device holds at most\n"
+    "125952 bytes.\n";
+
+inline constexpr const char* HelpDump =
+    "Usage: zorve-cli dump FILE.zrv\n"
+    "\n"
+    "Prints every field of the project as JSON on stdout:\n"
+    "\n"
+    "  {\"info\": {\"plant\", \"machine\", \"job\", \"comments\"},\n"
+    "   \"system\": {\"machineOffset\", \"scaleFactor\", \"direction\", \"ignoreModZ\"[8],\n"
+    "              \"modZInput\"[32], \"fastDebounce\"[16], \"speedCompUpdateTime\",\n"
+    "              \"minimumRPM\", \"password\", \"wideValues\", \"reserved1\", \"reserved2\",\n"
+    "              \"programCount\"},\n"
+    "   \"programs\": [{\"number\", \"name\", \"description\", \"scaleFactor\", "
+    "\"speedComp\"[16],\n"
+    "                 \"speedCompOn\"[16], \"speedCompOff\"[16], \"dwellType\"[32],\n"
+    "                 \"setpoints\": [{\"channel\", \"on\", \"off\"}]}]}\n"
+    "\n"
+    "Flags (fastDebounce, speedComp) are 0 or 1. Texts are the file's bytes read as Latin-1.\n"
+    "The name is shown as stored (a name of even length carries one trailing space).\n"
+    "\"zorve-cli build\" reads the same form back.\n";
+
+inline constexpr const char* HelpBuild =
+    "Usage: zorve-cli build IN.json OUT.zrv\n"
+    "\n"
+    "Builds a project from JSON in the form \"zorve-cli dump\" prints (IN.json \"-\" reads stdin)\n"
+    "and writes it to OUT.zrv. The values go through the same checks as editing does, in this\n"
+    "order: the project information; the system attributes except the ModZ inputs; then each\n"
+    "program (number, name, scale factor, dwell types, speed compensation; the program is added;\n"
+    "then its setpoints); then the ModZ inputs. wideValues, reserved1, reserved2, programCount\n"
+    "and ignoreModZ[3..7] are taken unchecked, as reading a project file takes them.\n"
+    "\n"
+    "A missing field takes its default (a program's scaleFactor defaults to the system's) and\n"
+    "is checked like a given one; an unknown field is an error. Texts must be Latin-1. The first\n"
+    "refusal ends the build with its reason and exit status 1; OUT.zrv is not written then.\n"
+    "Setpoints are stored sorted by channel and on value.\n";
+
+inline constexpr const char* HelpExportCsv =
+    "Usage: zorve-cli export-csv FILE.zrv OUT.csv\n"
+    "\n"
+    "Exports the system attributes and every program of FILE.zrv to OUT.csv in the CSV project\n"
+    "format. A project without programs is not exported.\n";
+
+inline constexpr const char* HelpImportCsv =
+    "Usage: zorve-cli import-csv IN.csv OUT.zrv\n"
+    "\n"
+    "Imports a project from IN.csv into a fresh project and writes it to OUT.zrv. The first row\n"
+    "the import refuses ends it with its reason and exit status 1; OUT.zrv is not written then.\n";
+
+inline constexpr const char* HelpPayload =
+    "Usage: zorve-cli payload FILE.zrv\n"
+    "\n"
+    "Prints the request data a transfer of FILE.zrv to the device sends, one request per line\n"
+    "as space-separated hex bytes: first the system-attributes request (00 03 6C and the\n"
+    "108-byte image, its program count set to the number of programs), then every\n"
+    "program-write block of every program in order.\n";
+
+// Command-line errors (exit status 2).
+inline constexpr const char* UnknownCommand = "unknown command: ";
+inline constexpr const char* WrongArguments = "wrong number of arguments";
+inline constexpr const char* SeeHelp = "Run \"zorve-cli --help\" for the commands.";
+
+// Messages of the commands.
+inline constexpr const char* CannotOpen = "cannot open ";
+inline constexpr const char* CannotWrite = "cannot write ";
+inline constexpr const char* BadJson = "not valid JSON: ";
+inline constexpr const char* ExpectedObject = "expected a JSON object";
+inline constexpr const char* ExpectedArray = "expected an array";
+inline constexpr const char* ExpectedArrayOf = "expected an array of ";
+inline constexpr const char* Elements = " elements";
+inline constexpr const char* ExpectedText = "expected a text";
+inline constexpr const char* ExpectedInteger = "expected an integer";
+inline constexpr const char* ExpectedBetween = "expected an integer between ";
+inline constexpr const char* ExpectedFlag = "expected 0 or 1";
+inline constexpr const char* UnknownField = "unknown field";
+inline constexpr const char* TextTooLong = "text longer than ";
+inline constexpr const char* Characters = " characters";
+inline constexpr const char* NotLatin1Prefix = "character ";
+inline constexpr const char* NotLatin1Suffix =
+    " is not a Latin-1 character; project texts hold Latin-1 characters only";
+inline constexpr const char* TextHoldsNul = "a text cannot hold the character U+0000";
+inline constexpr const char* ValueTooWide =
+    "value does not fit the project's 16-bit setpoint values";
+inline constexpr const char* PasswordRefused = "the password may have at most 16 characters";
+inline constexpr const char* ProgramCountRefused = "programCount must be between 0 and 65535";
+inline constexpr const char* DwellNotKept =
+    "the project file keeps the dwell types of channels 1 to 16 only; channels 17 to 32 must be 1 "
+    "(Angle On Angle Off)";
+inline constexpr const char* SpeedCompNotAllowed =
+    "the dwell type of this channel allows no speed compensation here";
+inline constexpr const char* SpeedCompWithoutFlag =
+    "a value other than 0 needs speedComp set to 1 for this output; the project file keeps the "
+    "values of compensated outputs only";
+inline constexpr const char* NoPrograms = "You must have atleast one program to export.";
+inline constexpr const char* Warning = "warning: ";
+} // namespace CliTexts

@@ -1,0 +1,193 @@
+#include "Commands.h"
+
+#include "CapturingMessageService.h"
+#include "CliTexts.h"
+#include "ProjectBuild.h"
+#include "ProjectDump.h"
+#include "ProjectIo.h"
+#include "ProjectSummary.h"
+#include "TransferPayload.h"
+#include "ZORVEApp.h"
+
+#include <cstdio>
+#include <fstream>
+#include <iostream>
+#include <iterator>
+#include <sstream>
+
+namespace
+{
+// Every model message box of a command lands here; the command decides what to print.
+CCapturingMessageService g_messages;
+
+int Fail(const char* command, const std::string& message)
+{
+    std::fprintf(stderr, "zorve-cli %s: %s\n", command, message.c_str());
+    return ExitFailed;
+}
+
+// Loads FILE.zrv into theApp. A file read only in part still loads: the damage goes to stderr and
+// `damaged` tells the command, which then ends with exit status 1.
+bool Load(const char* command, const std::string& path, bool& damaged)
+{
+    std::string error;
+    std::vector<std::string> warnings;
+    damaged = false;
+    if (!ProjectIo::Load(path, error, warnings))
+    {
+        Fail(command, error);
+        return false;
+    }
+    for (const std::string& warning : warnings)
+        std::fprintf(stderr, "zorve-cli %s: %s%s\n", command, CliTexts::Warning, warning.c_str());
+    damaged = !warnings.empty();
+    return true;
+}
+
+int Save(const char* command, const std::string& path)
+{
+    std::string error;
+    if (!ProjectIo::Save(path, error))
+        return Fail(command, error);
+    return ExitOk;
+}
+
+int RunNew(const std::vector<std::string>& args)
+{
+    theApp.ResetProject();
+    theApp.m_projectInfo.Reset();
+    return Save("new", args[0]);
+}
+
+int RunShow(const std::vector<std::string>& args)
+{
+    bool damaged = false;
+    if (!Load("show", args[0], damaged))
+        return ExitFailed;
+    std::fputs(ProjectSummary::Text(args[0]).c_str(), stdout);
+    return damaged ? ExitFailed : ExitOk;
+}
+
+int RunSize(const std::vector<std::string>& args)
+{
+    bool damaged = false;
+    if (!Load("size", args[0], damaged))
+        return ExitFailed;
+    std::printf("%u\n", theApp.GetProjectSize());
+    return damaged ? ExitFailed : ExitOk;
+}
+
+int RunDump(const std::vector<std::string>& args)
+{
+    bool damaged = false;
+    if (!Load("dump", args[0], damaged))
+        return ExitFailed;
+    std::fputs(ProjectDump::Format(ProjectDump::ToJson()).c_str(), stdout);
+    return damaged ? ExitFailed : ExitOk;
+}
+
+bool ReadText(const std::string& path, std::string& text)
+{
+    if (path == "-")
+    {
+        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
+        return !std::cin.bad();
+    }
+    std::ifstream in(path, std::ios::binary);
+    if (!in)
+        return false;
+    std::ostringstream buffer;
+    buffer << in.rdbuf();
+    text = buffer.str();
+    return !in.bad();
+}
+
+int RunBuild(const std::vector<std::string>& args)
+{
+    std::string text;
+    if (!ReadText(args[0], text))
+        return Fail("build", CliTexts::CannotOpen + args[0]);
+    nlohmann::json root;
+    try
+    {
+        root = nlohmann::json::parse(text);
+    }
+    catch (const nlohmann::json::parse_error& e)
+    {
+        return Fail("build", CliTexts::BadJson + std::string(e.what()));
+    }
+    CProjectBuild build(g_messages);
+    if (!build.Build(root))
+        return Fail("build", build.Error());
+    return Save("build", args[1]);
+}
+
+int RunExportCsv(const std::vector<std::string>& args)
+{
+    bool damaged = false;
+    if (!Load("export-csv", args[0], damaged))
+        return ExitFailed;
+    if (damaged)
+        return ExitFailed;
+    if (theApp.m_programs.IsEmpty())
+        return Fail("export-csv", CliTexts::NoPrograms);
+    std::string error;
+    if (!ProjectIo::ExportCsv(args[1], error))
+        return Fail("export-csv", error);
+    return ExitOk;
+}
+
+int RunImportCsv(const std::vector<std::string>& args)
+{
+    theApp.ResetProject();
+    theApp.m_projectInfo.Reset();
+    std::string error;
+    if (!ProjectIo::ImportCsv(args[0], error))
+        return Fail("import-csv", error);
+    return Save("import-csv", args[1]);
+}
+
+int RunPayload(const std::vector<std::string>& args)
+{
+    bool damaged = false;
+    if (!Load("payload", args[0], damaged))
+        return ExitFailed;
+    if (damaged)
+        return ExitFailed;
+    std::vector<std::vector<uint8_t>> requests;
+    std::string error;
+    if (!TransferPayload::Build(requests, error))
+        return Fail("payload", error);
+    std::string out;
+    for (const auto& request : requests)
+        out += TransferPayload::HexLine(request) + "\n";
+    std::fputs(out.c_str(), stdout);
+    return ExitOk;
+}
+
+const CliCommand g_commands[] = {
+    {"new", 1, CliTexts::HelpNew, RunNew},
+    {"show", 1, CliTexts::HelpShow, RunShow},
+    {"size", 1, CliTexts::HelpSize, RunSize},
+    {"dump", 1, CliTexts::HelpDump, RunDump},
+    {"build", 2, CliTexts::HelpBuild, RunBuild},
+    {"export-csv", 2, CliTexts::HelpExportCsv, RunExportCsv},
+    {"import-csv", 2, CliTexts::HelpImportCsv, RunImportCsv},
+    {"payload", 1, CliTexts::HelpPayload, RunPayload},
+};
+} // namespace
+
+void InstallCliServices()
+{
+    theApp.SetMessageService(&g_messages);
+}
+
+const CliCommand* FindCommand(const std::string& name)
+{
+    for (const CliCommand& command : g_commands)
+    {
+        if (name == command.name)
+            return &command;
+    }
+    return nullptr;
+}

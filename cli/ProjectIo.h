@@ -1,0 +1,18 @@
+#pragma once
+// The project files zorve-cli reads and writes, over the file and exchange layers. Headless: the
+// busy-window texts go nowhere, and the model's messages come back as texts for stderr.
+
+#include <string>
+#include <vector>
+
+namespace ProjectIo
+{
+// Resets the project and reads the .zrv file into theApp. False (with `error`) when nothing could
+// be read; a file read only in part returns true with the damage in `warnings`.
+bool Load(const std::string& path, std::string& error, std::vector<std::string>& warnings);
+// Writes theApp's project; the previous file survives a failed write.
+bool Save(const std::string& path, std::string& error);
+bool ExportCsv(const std::string& path, std::string& error);
+// Imports into the (already reset) project in theApp.
+bool ImportCsv(const std::string& path, std::string& error);
+} // namespace ProjectIo

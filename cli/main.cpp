@@ -1,0 +1,61 @@
+// zorve-cli: the project model without a GUI, for scripts, tests and a quick look at a project.
+#include "CliTexts.h"
+#include "Commands.h"
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <vector>
+
+namespace
+{
+bool IsHelp(const char* arg)
+{
+    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc < 2)
+    {
+        std::fputs(CliTexts::Usage, stderr);
+        return ExitUsage;
+    }
+    if (IsHelp(argv[1]))
+    {
+        std::fputs(CliTexts::Usage, stdout);
+        return ExitOk;
+    }
+    const CliCommand* command = FindCommand(argv[1]);
+    if (command == nullptr)
+    {
+        std::fprintf(stderr, "zorve-cli: %s%s\n%s\n", CliTexts::UnknownCommand, argv[1],
+                     CliTexts::SeeHelp);
+        return ExitUsage;
+    }
+    std::vector<std::string> args(argv + 2, argv + argc);
+    for (const std::string& arg : args)
+    {
+        if (IsHelp(arg.c_str()))
+        {
+            std::fputs(command->help, stdout);
+            return ExitOk;
+        }
+    }
+    if (args.size() != command->argumentCount)
+    {
+        std::fprintf(stderr, "zorve-cli %s: %s\n%s", command->name, CliTexts::WrongArguments,
+                     command->help);
+        return ExitUsage;
+    }
+    InstallCliServices();
+    const int result = command->run(args);
+    // A full disk or a closed pipe behind stdout must not look like success.
+    if (std::fflush(stdout) != 0 || std::ferror(stdout))
+    {
+        std::fprintf(stderr, "zorve-cli %s: %sstdout\n", command->name, CliTexts::CannotWrite);
+        return ExitFailed;
+    }
+    return result;
+}
