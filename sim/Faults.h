@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace draxosim
+{
+
+enum class EFault
+{
+    Drop,    // the request is served but its reply is lost
+    Echo,    // the line sends the request back instead of a reply
+    BadCrc,  // the reply's checksum is wrong
+    Error,   // the request is refused with an error reply
+    Split,   // the reply goes out in pieces with pauses between them
+    Garbage, // junk bytes precede the reply
+    BadSeq,  // a program-read reply carries the wrong sequence number
+    Delay,   // every reply waits before it goes out
+};
+
+struct SFault
+{
+    EFault eKind = EFault::Drop;
+    int nCode = -1;           // message code it applies to, -1 for every code
+    std::uint8_t byError = 0; // error number for EFault::Error
+    long nRemaining = -1;     // requests it still applies to, -1 for no limit
+    std::uint32_t dwDelayMs = 0;
+};
+
+// Parses one --fault argument; nullopt with a reason on a bad one.
+std::optional<SFault> ParseFault(const std::string& text, std::string& error);
+
+class CFaults
+{
+public:
+    void Add(const SFault& fault) { m_faults.push_back(fault); }
+    bool Empty() const { return m_faults.empty(); }
+    // True when a fault of this kind applies to a request with this code; uses up one count.
+    // The error number of an error fault goes to errorNumber.
+    bool Take(EFault kind, std::uint8_t code, std::uint8_t* errorNumber = nullptr);
+    std::uint32_t DelayMs() const;
+
+private:
+    std::vector<SFault> m_faults;
+};
+
+} // namespace draxosim

@@ -1,0 +1,69 @@
+#pragma once
+
+#include "Frame.h"
+#include "Log.h"
+#include "Station.h"
+
+#include <chrono>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace draxosim
+{
+
+// The endpoints and the one-thread event loop that moves their bytes. Every wait sleeps in poll()
+// and ends at once when SIGTERM or SIGINT arrives.
+class CServer
+{
+public:
+    CServer(CStation& station, CFrameLog& log, std::uint32_t baud);
+    ~CServer();
+    CServer(const CServer&) = delete;
+    CServer& operator=(const CServer&) = delete;
+
+    // Blocks SIGTERM and SIGINT for the process and takes them through a descriptor instead.
+    bool CatchSignals(std::string& error);
+    bool ListenTcp(const std::string& hostPort, std::string& line, std::string& error);
+    bool OpenPty(const std::string& link, std::string& line, std::string& error);
+    // Runs until a signal arrives.
+    void Run();
+
+private:
+    struct SStream
+    {
+        int fd = -1;
+        std::string name;
+        bool bPty = false;
+        CFrameAssembler assembler;
+    };
+    struct SPty
+    {
+        int master = -1;
+        int slave = -1; // held open so the master never sees a hang-up between clients
+        std::string link;
+        std::string device;
+    };
+
+    void Accept(int listener);
+    // False when the stream has ended and is to be closed.
+    bool ReadStream(SStream& stream);
+    void ServeFrames(SStream& stream);
+    bool SendPieces(SStream& stream, const std::vector<SPiece>& pieces);
+    bool WriteAll(SStream& stream, const Bytes& bytes);
+    // Sleeps for the time given or until a signal; false on a signal.
+    bool Wait(std::chrono::microseconds time);
+    bool SignalPending();
+    std::chrono::milliseconds GapTimeout() const;
+
+    CStation& m_station;
+    CFrameLog& m_log;
+    std::uint32_t m_dwBaud;
+    int m_signalFd = -1;
+    bool m_bStop = false;
+    std::vector<int> m_listeners;
+    std::vector<SPty> m_ptys;
+    std::vector<std::unique_ptr<SStream>> m_streams;
+};
+
+} // namespace draxosim
