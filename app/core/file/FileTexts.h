@@ -1,0 +1,35 @@
+#pragma once
+// Every text of the project file that a user can see. Tests compare against these constants.
+
+namespace FileText
+{
+// Busy window while saving and reading.
+inline constexpr char Writing[] = "Writing project to file.";
+inline constexpr char ReadingFrom[] = "Reading project from ";
+inline constexpr char ReadingInfo[] = "Reading Project Information ...";
+inline constexpr char ReadingSysAttr[] = "Reading System Attributes ...";
+inline constexpr char ReadingPrograms[] = "Reading Program(s)   %d / %d";
+inline constexpr char ReadingSetPoints[] = "Reading SetPoint(s)   %d / %d";
+
+// Refusals.
+inline constexpr char UnableToRead[] = "Unable to read the project file";
+inline constexpr char UnableToOpen[] = "Unable to Open %s\n%s";
+inline constexpr char UnableToSave[] =
+    "Unable to save the project to %s\n%s\nThe file on disk was not changed.";
+
+// A file that could be read only in part: one message, its first line the damage (when there is
+// any), then the programs left out (when there are any).
+inline constexpr char Damaged[] = "The project file %s is damaged: %s.\n"
+                                  "Only what could be read was loaded; saving the project now "
+                                  "would store it without the rest.";
+inline constexpr char DamageSysAttrShort[] = "it ends inside the system attributes";
+inline constexpr char DamageSysAttrLength[] =
+    "its system attributes are %u bytes long instead of 108, so nothing after the project "
+    "information could be trusted";
+inline constexpr char DamageNoProgramCount[] = "it ends before the number of programs";
+inline constexpr char DamageProgramShort[] = "it ends inside program %d of %d";
+inline constexpr char DamageProgramRefused[] =
+    "reading stopped at program %d of %d (number %u): %s The programs after it were not loaded";
+inline constexpr char ProgramsLeftOut[] = "%d program(s) of the file were not loaded:";
+inline constexpr char ProgramLeftOut[] = "Program %u (%s): %s";
+} // namespace FileText
