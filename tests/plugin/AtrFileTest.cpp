@@ -3,7 +3,7 @@
 
 #include <fstream>
 #include <iterator>
-#include <sys/stat.h>
+#include <ostream>
 
 namespace
 {
@@ -74,6 +74,11 @@ struct SMatch
     std::vector<std::uint8_t> bytes;
     bool bMatches;
 };
+
+void PrintTo(const SMatch& c, std::ostream* pOut)
+{
+    *pOut << c.pszName;
+}
 
 class CAtrFileMatch : public CAtrFile, public testing::WithParamInterface<SMatch>
 {

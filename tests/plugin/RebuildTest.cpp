@@ -169,7 +169,9 @@ TEST_P(CCompareMapStrings, OrdersByOffsetThenBit)
 
 INSTANTIATE_TEST_SUITE_P(Pairs, CCompareMapStrings, testing::ValuesIn(kCompares));
 
-TEST_F(CPluginTest, CompareMapStringsPutsMissingRecordsFirst)
+using CCompareMissing = CPluginTest;
+
+TEST_F(CCompareMissing, MissingRecordsSortFirst)
 {
     const TagAddress address = At(0, 0);
     EXPECT_EQ(Host().CompareMapStrings(nullptr, nullptr), 0);
