@@ -10,7 +10,6 @@
 
 #include <cstdio>
 #include <cstdlib>
-#include <cstring>
 #include <dlfcn.h>
 #include <string>
 #include <unistd.h>
@@ -127,8 +126,11 @@ void Drive(const SExports& api)
     Step(!api.pfnValidatePlcWithOutMsg(&quiet, "R12", 0, 1, 0, 0) && g_messages.empty(),
          "R12 is refused silently by ValidatePlcWithOutMsg");
 
-    char szTemplate[] = "/tmp/host-check-XXXXXX";
-    const char* pszFolder = mkdtemp(szTemplate);
+    const char* pszTemp = std::getenv("TMPDIR");
+    std::string strTemplate =
+        std::string(pszTemp != nullptr && *pszTemp != '\0' ? pszTemp : "/tmp") +
+        "/host-check-XXXXXX";
+    const char* pszFolder = mkdtemp(strTemplate.data());
     if (pszFolder == nullptr)
     {
         Step(false, "temporary folder for the attributes file");
