@@ -31,8 +31,6 @@ bool ValidateAddress(TagInfo* pTag, const std::string& strAddress, int nWordTag)
 {
     CResourceScope resources;
     const SAddressCheck check = CheckAddress(strAddress, nWordTag != 0, State().Vantil());
-    if (check.nError == ADDRESS_OK && pTag == nullptr)
-        return false;
     if (check.nError != ADDRESS_OK)
     {
         if (check.nNumberMessage != 0)
@@ -40,6 +38,8 @@ bool ValidateAddress(TagInfo* pTag, const std::string& strAddress, int nWordTag)
         State().ShowMessage(AddressErrorMessageId(check.nError));
         return false;
     }
+    if (pTag == nullptr)
+        return false;
     pTag->m_pAddress = new TagAddress(check.address);
     pTag->m_nAccess = check.nAccess;
     pTag->m_nDiscrete = check.nDiscrete;
