@@ -131,6 +131,8 @@ inline constexpr const char* SpeedCompNotAllowed =
 inline constexpr const char* SpeedCompWithoutFlag =
     "a value other than 0 needs speedComp set to 1 for this output; the project file keeps the "
     "values of compensated outputs only";
-inline constexpr const char* NoPrograms = "You must have atleast one program to export.";
 inline constexpr const char* Warning = "warning: ";
+// The notes "Successfully exported ..." and "Successfully imported ..." are not repeated on the
+// command line: the exit status says it.
+inline constexpr const char* SuccessNotePrefix = "Successfully ";
 } // namespace CliTexts

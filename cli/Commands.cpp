@@ -20,8 +20,24 @@ namespace
 // Every model message box of a command lands here; the command decides what to print.
 CCapturingMessageService g_messages;
 
+// Prints what the model and the file layers showed in message boxes during one operation, except
+// the texts the command prints itself and the success notes a desktop user would click away.
+void ReportMessages(const char* command, const std::vector<std::string>& printedAnyway)
+{
+    for (const std::string& text : g_messages.Texts())
+    {
+        bool skip = text.rfind(CliTexts::SuccessNotePrefix, 0) == 0;
+        for (const std::string& printed : printedAnyway)
+            skip = skip || text == printed;
+        if (!skip)
+            std::fprintf(stderr, "zorve-cli %s: %s%s\n", command, CliTexts::Warning, text.c_str());
+    }
+    g_messages.Clear();
+}
+
 int Fail(const char* command, const std::string& message)
 {
+    ReportMessages(command, {message});
     std::fprintf(stderr, "zorve-cli %s: %s\n", command, message.c_str());
     return ExitFailed;
 }
@@ -33,11 +49,13 @@ bool Load(const char* command, const std::string& path, bool& damaged)
     std::string error;
     std::vector<std::string> warnings;
     damaged = false;
+    g_messages.Clear();
     if (!ProjectIo::Load(path, error, warnings))
     {
         Fail(command, error);
         return false;
     }
+    ReportMessages(command, warnings);
     for (const std::string& warning : warnings)
         std::fprintf(stderr, "zorve-cli %s: %s%s\n", command, CliTexts::Warning, warning.c_str());
     damaged = !warnings.empty();
@@ -47,8 +65,10 @@ bool Load(const char* command, const std::string& path, bool& damaged)
 int Save(const char* command, const std::string& path)
 {
     std::string error;
+    g_messages.Clear();
     if (!ProjectIo::Save(path, error))
         return Fail(command, error);
+    ReportMessages(command, {});
     return ExitOk;
 }
 
@@ -129,11 +149,11 @@ int RunExportCsv(const std::vector<std::string>& args)
         return ExitFailed;
     if (damaged)
         return ExitFailed;
-    if (theApp.m_programs.IsEmpty())
-        return Fail("export-csv", CliTexts::NoPrograms);
     std::string error;
+    g_messages.Clear();
     if (!ProjectIo::ExportCsv(args[1], error))
         return Fail("export-csv", error);
+    ReportMessages("export-csv", {});
     return ExitOk;
 }
 
@@ -142,8 +162,10 @@ int RunImportCsv(const std::vector<std::string>& args)
     theApp.ResetProject();
     theApp.m_projectInfo.Reset();
     std::string error;
+    g_messages.Clear();
     if (!ProjectIo::ImportCsv(args[0], error))
         return Fail("import-csv", error);
+    ReportMessages("import-csv", {});
     return Save("import-csv", args[1]);
 }
 

@@ -41,6 +41,7 @@ bool CProjectBuild::Refused(const std::string& path, const std::string& fallback
     if (reason.empty())
         reason = fallback;
     m_strError = path + ": " + reason;
+    m_messages.Clear(); // the text is in the error now; it must not be printed twice
     return false;
 }
 

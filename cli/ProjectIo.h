@@ -13,6 +13,6 @@ bool Load(const std::string& path, std::string& error, std::vector<std::string>&
 // Writes theApp's project; the previous file survives a failed write.
 bool Save(const std::string& path, std::string& error);
 bool ExportCsv(const std::string& path, std::string& error);
-// Imports into the (already reset) project in theApp.
+// Replaces theApp's project by the file's; the programs imported before a refusal stay.
 bool ImportCsv(const std::string& path, std::string& error);
 } // namespace ProjectIo
