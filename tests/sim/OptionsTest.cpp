@@ -1,0 +1,116 @@
+#include "Options.h"
+#include "Texts.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <regex>
+#include <set>
+
+using namespace draxosim;
+
+namespace
+{
+
+bool Parse(std::vector<std::string> args, SOptions& options, std::string& error)
+{
+    args.insert(args.begin(), "draxo-sim");
+    std::vector<char*> argv;
+    for (auto& a : args)
+        argv.push_back(a.data());
+    return ParseOptions(static_cast<int>(argv.size()), argv.data(), options, error);
+}
+
+} // namespace
+
+// Every option the help text names is one the parser takes, and the other way round.
+TEST(SimOptions, HelpDocumentsEveryOption)
+{
+    const std::map<std::string, std::vector<std::string>> samples = {
+        {"--tcp", {"127.0.0.1:0"}},
+        {"--pty", {"/tmp/x"}},
+        {"--address", {"2,5"}},
+        {"--master", {}},
+        {"--checksum", {"xor"}},
+        {"--type", {"S"}},
+        {"--boot-rev", {"B.2"}},
+        {"--exec-rev", {"C.3"}},
+        {"--exec-memory", {"256"}},
+        {"--user-memory", {"64"}},
+        {"--running-from", {"boot"}},
+        {"--hardware", {"4"}},
+        {"--io-mode", {"1"}},
+        {"--io-rpm", {"300"}},
+        {"--io-position", {"-2"}},
+        {"--io-inputs", {"0x05"}},
+        {"--io-outputs", {"0x80000001"}},
+        {"--io-zero", {"-7"}},
+        {"--io-step", {"5"}},
+        {"--state", {"/tmp/s"}},
+        {"--firmware-out", {"/tmp/f"}},
+        {"--log", {"/tmp/l"}},
+        {"--baud", {"9600"}},
+        {"--fault", {"drop:18:2"}},
+        {"--help", {}},
+    };
+    std::set<std::string> documented;
+    const std::string help = texts::kHelp;
+    std::regex option("--[a-z][a-z-]+");
+    for (auto it = std::sregex_iterator(help.begin(), help.end(), option);
+         it != std::sregex_iterator(); ++it)
+        documented.insert(it->str());
+    for (const auto& name : documented)
+        EXPECT_TRUE(samples.count(name)) << name << " is in the help but not tested here";
+    for (const auto& [name, value] : samples)
+    {
+        SCOPED_TRACE(name);
+        EXPECT_TRUE(documented.count(name)) << "not in the help text";
+        SOptions options;
+        std::string error;
+        std::vector<std::string> args{name};
+        args.insert(args.end(), value.begin(), value.end());
+        if (name != "--tcp" && name != "--pty" && name != "--help")
+            args.insert(args.end(), {"--tcp", "127.0.0.1:0"});
+        EXPECT_TRUE(Parse(args, options, error)) << error;
+    }
+}
+
+TEST(SimOptions, ValuesAreTakenAndBadOnesRefused)
+{
+    SOptions options;
+    std::string error;
+    ASSERT_TRUE(Parse({"--tcp", "127.0.0.1:0", "--address", "3,258", "--type", "0x53",
+                       "--exec-rev=B.7", "--user-memory", "1", "--io-position", "-2"},
+                      options, error))
+        << error;
+    EXPECT_EQ(options.wAddress, 0x3102);
+    EXPECT_EQ(options.info.byType, 'S');
+    EXPECT_EQ(options.info.byExecLetter, 'B');
+    EXPECT_EQ(options.info.byExecNumber, 7);
+    EXPECT_TRUE(options.bExecRevisionGiven);
+    EXPECT_EQ(options.io.nPosition, -2);
+
+    const std::vector<std::vector<std::string>> bad = {
+        {},                                              // no endpoint
+        {"--tcp", "nohost"},                             // no port
+        {"--tcp", "127.0.0.1:70000"},                    // port out of range
+        {"--tcp", "127.0.0.1:0", "--address", "16,1"},   // group out of range
+        {"--tcp", "127.0.0.1:0", "--address", "1,4096"}, // unit out of range
+        {"--tcp", "127.0.0.1:0", "--fault", "drop"},
+        {"--tcp", "127.0.0.1:0", "--fault", "error:18"},
+        {"--tcp", "127.0.0.1:0", "--fault", "drop:18:0"},
+        {"--tcp", "127.0.0.1:0", "--fault", "delay:x"},
+        {"--tcp", "127.0.0.1:0", "--fault", "flip:18"},
+        {"--tcp", "127.0.0.1:0", "--running-from", "flash"},
+        {"--tcp", "127.0.0.1:0", "--exec-rev", "7"},
+        {"--tcp", "127.0.0.1:0", "--baud"},
+        {"--tcp", "127.0.0.1:0", "--colour", "red"},
+    };
+    for (const auto& args : bad)
+    {
+        SOptions o;
+        error.clear();
+        EXPECT_FALSE(Parse(args, o, error)) << (args.empty() ? "" : args.back());
+        EXPECT_FALSE(error.empty());
+    }
+}
