@@ -1,0 +1,167 @@
+// Saving never destroys the previous file, and a failed save is reported as one.
+
+#include "FileTestSupport.h"
+#include "MessageService.h"
+#include "ProjectBuilders.h"
+#include "TextUtil.h"
+#include "file/AtomicFile.h"
+#include "file/FileTexts.h"
+#include "file/ProjectFile.h"
+
+#include <gmock/gmock.h>
+
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using filetest::AppFixture;
+using ::testing::ElementsAre;
+
+namespace
+{
+// Lets this process write files of at most `bytes` bytes; writes beyond fail with EFBIG.
+class CFileSizeLimit
+{
+public:
+    explicit CFileSizeLimit(rlim_t bytes)
+    {
+        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = bytes;
+        setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    ~CFileSizeLimit()
+    {
+        setrlimit(RLIMIT_FSIZE, &m_old);
+        std::signal(SIGXFSZ, m_oldHandler);
+    }
+    CFileSizeLimit(const CFileSizeLimit&) = delete;
+    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
+
+private:
+    rlimit m_old{};
+    void (*m_oldHandler)(int) = nullptr;
+};
+
+class AtomicSave : public AppFixture
+{
+protected:
+    void SetUp() override
+    {
+        AppFixture::SetUp();
+        filetest::AddProgram(filetest::MakeProgram(1, "abc"));
+        theApp.m_bModified = 1;
+        theApp.m_strProjectPath = "/previous.zrv";
+    }
+
+    // A failed save: false, the target as it was, no temporary file, one stop message.
+    void ExpectFailedSave(const std::string& target, const std::string& reason)
+    {
+        CProjectFile file;
+        EXPECT_FALSE(file.Save(target));
+        EXPECT_EQ(theApp.m_bModified, 1);
+        EXPECT_EQ(theApp.m_strProjectPath, "/previous.zrv");
+        ASSERT_EQ(m_messages.Count(), 1u);
+        EXPECT_EQ(m_messages.Last().flags, MB_OK | MB_ICONSTOP);
+        EXPECT_EQ(m_messages.Last().text,
+                  StrFormat(FileText::UnableToSave, target.c_str(), reason.c_str()));
+        EXPECT_EQ(theApp.m_strLastError, m_messages.Last().text);
+        EXPECT_EQ(file.Error(), m_messages.Last().text);
+        EXPECT_EQ(m_progress.Events().back(), "close");
+    }
+};
+} // namespace
+
+TEST_F(AtomicSave, ReplacesTheOldFileWholeAndKeepsItsPermissions)
+{
+    const std::string path = m_folder.File("p.zrv");
+    filetest::WriteText(path, "an older, longer file than the project that replaces it ...");
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    CProjectFile file;
+    ASSERT_TRUE(file.Save(path)) << file.Error();
+    EXPECT_EQ(filetest::ReadBytes(path), CProjectFile::Encode());
+    EXPECT_THAT(m_folder.Names(), ElementsAre("p.zrv"));
+    struct stat st
+    {
+    };
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
+    EXPECT_EQ(theApp.m_bModified, 0);
+    EXPECT_EQ(theApp.m_strProjectPath, path);
+    EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+TEST_F(AtomicSave, FailedWriteLeavesTheOldFileUntouched)
+{
+    const std::string path = m_folder.File("p.zrv");
+    filetest::WriteText(path, "OLD");
+    {
+        // The project is 123 + 29 bytes; the disk takes only 64.
+        CFileSizeLimit limit(64);
+        ExpectFailedSave(path, "File too large");
+    }
+    EXPECT_EQ(filetest::ReadText(path), "OLD");
+    EXPECT_THAT(m_folder.Names(), ElementsAre("p.zrv"));
+}
+
+TEST_F(AtomicSave, TargetsThatCannotBeWrittenAreReported)
+{
+    struct Case
+    {
+        const char* what;
+        std::string target;
+        const char* reason;
+    };
+    ASSERT_EQ(mkdir(m_folder.File("folder.zrv").c_str(), 0755), 0);
+    const Case cases[] = {
+        {"folder missing", m_folder.File("none/p.zrv"), "No such file or directory"},
+        {"target is a folder", m_folder.File("folder.zrv"), "Is a directory"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        m_messages.Clear();
+        ExpectFailedSave(c.target, c.reason);
+    }
+    EXPECT_THAT(m_folder.Names(), ElementsAre("folder.zrv"));
+    EXPECT_TRUE(std::filesystem::is_empty(m_folder.File("folder.zrv")));
+}
+
+TEST_F(AtomicSave, ReadOnlyFolderKeepsItsFile)
+{
+    if (geteuid() == 0)
+        GTEST_SKIP() << "root writes into read-only folders";
+    const std::string path = m_folder.File("p.zrv");
+    filetest::WriteText(path, "OLD");
+    ASSERT_EQ(chmod(m_folder.Path().c_str(), 0555), 0);
+    ExpectFailedSave(path, "Permission denied");
+    ASSERT_EQ(chmod(m_folder.Path().c_str(), 0755), 0);
+    EXPECT_EQ(filetest::ReadText(path), "OLD");
+}
+
+TEST_F(AtomicSave, SymbolicLinkStaysALinkToTheNewContent)
+{
+    const std::string real = m_folder.File("real.zrv");
+    const std::string link = m_folder.File("link.zrv");
+    filetest::WriteText(real, "OLD");
+    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+    CProjectFile file;
+    ASSERT_TRUE(file.Save(link)) << file.Error();
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_EQ(filetest::ReadBytes(real), CProjectFile::Encode());
+    EXPECT_EQ(theApp.m_strProjectPath, link);
+}
+
+TEST_F(AtomicSave, DiscardedFileLeavesNothingBehind)
+{
+    const std::string path = m_folder.File("x.csv");
+    {
+        CAtomicFile file(path);
+        ASSERT_TRUE(file.Open());
+        ASSERT_TRUE(file.Write("partial"));
+        EXPECT_EQ(m_folder.Names().size(), 1u); // the temporary file
+    }
+    EXPECT_TRUE(m_folder.Names().empty());
+}
