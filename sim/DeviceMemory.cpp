@@ -98,11 +98,12 @@ bool LoadMemory(const std::string& path, SDeviceMemory& memory, bool& fileMissin
             else if (key == "zero-offset")
                 loaded.nZeroOffset = static_cast<std::int32_t>(std::stol(rest));
             else if (key == "sysattr")
-                ok = FromHex(rest, loaded.sysAttr);
+                ok = FromHex(rest, loaded.sysAttr) && loaded.sysAttr.size() == kSysAttrSize;
             else if (key == "program")
             {
                 Bytes image;
-                ok = FromHex(rest, image) && !image.empty();
+                // At least the smallest program image, and no more than one frame may not carry.
+                ok = FromHex(rest, image) && image.size() >= 18 && image.size() <= 0xFFFFFF;
                 loaded.programs.push_back(std::move(image));
             }
             else

@@ -68,6 +68,10 @@ CServer::~CServer()
 bool CServer::CatchSignals(std::string& error)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // A parent that ignores these would hand the ignoring down, and ignored signals never reach
+    // the descriptor.
+    std::signal(SIGTERM, SIG_DFL);
+    std::signal(SIGINT, SIG_DFL);
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);

@@ -90,6 +90,16 @@ TEST(SimProcess, MasterPassesWrappedFramesToTheDeviceBehindIt)
     EXPECT_EQ(inner.data[13], 2); // the unit's own address
     EXPECT_EQ(inner.data[15], 5);
 
+    // A fault named by the wrapped code hits the device behind the master, not the master.
+    CSimProcess faulty({"--master", "--address", "2,5", "--fault", "error:18:9"},
+                       SSimEndpoints{true, false});
+    ASSERT_TRUE(faulty.IsRunning()) << faulty.Error();
+    SFrame refused = Parsed(TcpExchange(faulty.TcpPort(), wrapped).Frame());
+    EXPECT_EQ(refused.byCode, kCodePassThrough);
+    SFrame innerError = Parsed(refused.data);
+    EXPECT_EQ(innerError.byCode, 0);
+    EXPECT_EQ(innerError.data, (Bytes{kMsgGetInfo, 9}));
+
     // The unwrapped firmware codes reach the master itself, which does not serve them.
     SFrame boot = Parsed(TcpExchange(sim.TcpPort(), Request(kMsgExecuteBoot)).Frame());
     EXPECT_EQ(boot.byCode, 0);

@@ -13,7 +13,7 @@ TEST(SimState, MemoryRoundTripsThroughTheStateFile)
     zorve::test::CTempDir dir;
     SDeviceMemory memory;
     memory.sysAttr = DefaultSysAttrImage();
-    memory.programs = {Bytes{0, 0, 0, 0x16, 0, 0x0D, 0, 1}, Bytes(300, 0xAA)};
+    memory.programs = {Bytes(22, 0x16), Bytes(300, 0xAA)};
     memory.byRunningFrom = 0;
     memory.byExecLetter = 'B';
     memory.byExecNumber = 7;
@@ -47,6 +47,7 @@ TEST(SimState, MissingAndDamagedFilesAreTold)
         "some other file\n",
         "draxo-sim state 1\nprogram 00 0G\n",
         "draxo-sim state 1\nexec-revision A 300\n",
+        "draxo-sim state 1\nsysattr 00 00 00 6C\n", // not a whole image
         "draxo-sim state 1\nsomething 1\n",
     };
     for (const char* text : damaged)
