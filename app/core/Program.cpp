@@ -3,11 +3,14 @@
 #include "AppStrings.h"
 #include "Crc16.h"
 #include "MessageService.h"
+#include "ProgramList.h"
 #include "RangeCheck.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 
 namespace
 {
@@ -79,8 +82,23 @@ CProgram& CProgram::operator=(const CProgram& other)
                   m_nSpeedCompOff);
         std::copy(std::begin(other.m_nDwellType), std::end(other.m_nDwellType), m_nDwellType);
         m_setPoints = other.m_setPoints;
+        Changed();
     }
     return *this;
+}
+
+void CProgram::AttachToList(CProgramList* owner)
+{
+    m_pOwnerList = owner;
+    m_setPoints.AttachToList(owner);
+}
+
+void CProgram::Changed()
+{
+    if (m_pOwnerList != nullptr)
+    {
+        m_pOwnerList->OnProgramChanged();
+    }
 }
 
 void CProgram::Reset()
@@ -96,6 +114,7 @@ void CProgram::Reset()
     m_nPacketSeq = 0;
     m_bFirstPacket = 1;
     m_bLastPacket = 0;
+    Changed();
 }
 
 bool CProgram::GetSpeedComp(int output) const
@@ -130,8 +149,20 @@ std::string CProgram::GetScaleFactorText() const
 
 int CProgram::GetSpeedCompCount() const
 {
-    return static_cast<int>(std::count_if(std::begin(m_bSpeedComp), std::end(m_bSpeedComp),
-                                          [](uint8_t flag) { return flag != 0; }));
+    // The project size sums this over every program on each addition, so count the 16 flags
+    // eight at a time: fold each byte onto its lowest bit, then count those bits.
+    static_assert(sizeof(m_bSpeedComp) == 2 * sizeof(uint64_t));
+    int count = 0;
+    for (int half = 0; half < 2; ++half)
+    {
+        uint64_t bytes = 0;
+        std::memcpy(&bytes, m_bSpeedComp + half * 8, sizeof(bytes));
+        bytes |= bytes >> 4;
+        bytes |= bytes >> 2;
+        bytes |= bytes >> 1;
+        count += std::popcount(bytes & 0x0101010101010101ull);
+    }
+    return count;
 }
 
 bool CProgram::SetNumber(uint32_t value)
@@ -142,6 +173,7 @@ bool CProgram::SetNumber(uint32_t value)
         return false;
     }
     m_nNumber = value;
+    Changed();
     return true;
 }
 
@@ -167,7 +199,14 @@ bool CProgram::SetName(const std::string& text)
     {
         m_strName += ' ';
     }
+    Changed();
     return true;
+}
+
+void CProgram::SetStoredName(const std::string& text)
+{
+    m_strName = text;
+    Changed();
 }
 
 void CProgram::SetSpeedComp(bool enabled, int output)
@@ -175,6 +214,7 @@ void CProgram::SetSpeedComp(bool enabled, int output)
     if (ValidOutput(output))
     {
         m_bSpeedComp[output] = enabled ? 1 : 0;
+        Changed();
     }
 }
 
@@ -479,6 +519,12 @@ bool CProgram::SendImage(IBlockSink& sink)
 bool CProgram::DecodeImage(const uint8_t* data, size_t size)
 {
     Reset();
+    // The fields below are written directly; the owner hears of it however the decoding ends.
+    struct NotifyAtEnd
+    {
+        CProgram* program;
+        ~NotifyAtEnd() { program->Changed(); }
+    } notify{this};
     CByteReader in(data, size);
     uint16_t number = 0;
     uint32_t scaleFactor = 0;

@@ -10,13 +10,15 @@
 #include <cstdint>
 #include <string>
 
+class CProgramList;
+
 class CProgram
 {
 public:
     // All fields at their defaults; the scale factor is the system's (theApp.m_sysAttr).
     CProgram();
     virtual ~CProgram() = default;
-    // Copies every field and the whole setpoint list, never the transfer state.
+    // Copies every field and the whole setpoint list, never the transfer state or the owner.
     CProgram(const CProgram& other);
     CProgram& operator=(const CProgram& other);
 
@@ -44,7 +46,7 @@ public:
     // Empty and over-long names are refused; a name of even length gets one space appended.
     bool SetName(const std::string& text);
     // Stores the name exactly as given (decoders and "as stored" loaders); no rule applies.
-    void SetStoredName(const std::string& text) { m_strName = text; }
+    void SetStoredName(const std::string& text);
     void SetDescription(const std::string& text) { m_strDescription = text; }
     void SetSpeedComp(bool enabled, int output);
     bool SetSpeedCompOn(int value, int output);
@@ -88,6 +90,12 @@ public:
     // Transfer state of SendImage.
     uint8_t GetPacketSeq() const { return m_nPacketSeq; }
 
+    // The program list that stores this program (set by that list); told of every change of the
+    // number, name, compensation flags or setpoints. Code that writes those fields directly must
+    // call Changed() afterwards.
+    void AttachToList(CProgramList* owner);
+    void Changed();
+
 private:
     // The image head: length, 0, header size + 1, number, scale factor, name, mask, words, count.
     void EncodeHead(CByteWriter& out) const;
@@ -106,6 +114,7 @@ private:
     uint8_t m_bFirstPacket = 1;
     uint8_t m_bLastPacket = 0;
     CSetPointList m_setPoints;
+    CProgramList* m_pOwnerList = nullptr;
 };
 
 // Sign-magnitude 16-bit form of a speed-compensation value, and back.

@@ -28,9 +28,11 @@ CProgramList& CProgramList::operator=(const CProgramList& other)
         for (const auto& program : other.m_items)
         {
             copy.push_back(std::make_unique<CProgram>(*program));
+            copy.back()->AttachToList(this);
         }
         m_items = std::move(copy);
         m_nLastIndex = -1;
+        m_bCacheValid = false;
     }
     return *this;
 }
@@ -83,23 +85,59 @@ bool CProgramList::RemoveAt(int index)
         return false;
     }
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
+    m_bCacheValid = false;
     return true;
+}
+
+void CProgramList::RemoveAll()
+{
+    m_items.clear();
+    m_bCacheValid = false;
+}
+
+void CProgramList::CacheProgram(const CProgram& program, int index) const
+{
+    m_nBaseSizeTotal += program.GetHeaderSize() + 10;
+    m_nSetPointTotal += static_cast<uint64_t>(program.GetSetPoints().GetCount());
+    m_firstWithNumber.try_emplace(program.GetNumber(), index);
+    m_firstWithName.try_emplace(program.GetName(), index);
+}
+
+void CProgramList::EnsureCache() const
+{
+    if (m_bCacheValid)
+    {
+        return;
+    }
+    m_nBaseSizeTotal = 0;
+    m_nSetPointTotal = 0;
+    m_firstWithNumber.clear();
+    m_firstWithName.clear();
+    for (size_t i = 0; i < m_items.size(); ++i)
+    {
+        CacheProgram(*m_items[i], static_cast<int>(i));
+    }
+    m_bCacheValid = true;
 }
 
 bool CProgramList::IsDefined(uint32_t number, const std::string& name) const
 {
-    for (const auto& program : m_items)
+    // The same answer as walking the list: the first program that matches by number or by name
+    // decides, and the number is looked at first.
+    EnsureCache();
+    const auto byNumber = m_firstWithNumber.find(number);
+    const auto byName = m_firstWithName.find(name);
+    const int numberAt = byNumber == m_firstWithNumber.end() ? -1 : byNumber->second;
+    const int nameAt = byName == m_firstWithName.end() ? -1 : byName->second;
+    if (numberAt >= 0 && (nameAt < 0 || numberAt <= nameAt))
     {
-        if (program->GetNumber() == number)
-        {
-            theApp.m_strLastError = AppText::NumberDefined;
-            return true;
-        }
-        if (program->GetName() == name)
-        {
-            theApp.m_strLastError = AppText::NameDefined;
-            return true;
-        }
+        theApp.m_strLastError = AppText::NumberDefined;
+        return true;
+    }
+    if (nameAt >= 0)
+    {
+        theApp.m_strLastError = AppText::NameDefined;
+        return true;
     }
     return false;
 }
@@ -120,8 +158,11 @@ bool CProgramList::AddProgram(const CProgram& program)
         theApp.m_strLastError = AppText::ProjectSizeLimit;
         return false;
     }
+    EnsureCache();
     m_items.push_back(std::make_unique<CProgram>(program));
+    m_items.back()->AttachToList(this);
     m_nLastIndex = GetCount() - 1;
+    CacheProgram(*m_items.back(), m_nLastIndex);
     return true;
 }
 
@@ -198,12 +239,9 @@ bool CProgramList::HasSpeedSwitchOn(uint32_t channel) const
 
 uint32_t CProgramList::GetImageSizeTotal() const
 {
-    uint32_t total = 0;
-    for (const auto& program : m_items)
-    {
-        total += program->GetImageSize();
-    }
-    return total;
+    EnsureCache();
+    return static_cast<uint32_t>(m_nBaseSizeTotal +
+                                 m_nSetPointTotal * theApp.m_sysAttr.GetSetPointEntrySize());
 }
 
 bool CProgramList::SendAll(IBlockSink& sink,

@@ -9,6 +9,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class CProgramList
@@ -31,7 +32,7 @@ public:
     int FindIndex(const CProgram& program) const { return FindIndex(program.GetNumber()); }
     bool Exists(uint32_t number) const { return FindIndex(number) >= 0; }
     bool RemoveAt(int index);
-    void RemoveAll() { m_items.clear(); }
+    void RemoveAll();
     int GetLastIndex() const { return m_nLastIndex; }
 
     // In list order: a program with the same number gives "Program number already defined",
@@ -61,7 +62,21 @@ public:
     // `skipped` is given it receives one line per record that was read but left out (and why).
     bool ReadFile(CByteReader& in, std::vector<std::string>* skipped = nullptr);
 
+    // Called by the stored programs and their setpoint lists whenever they change.
+    void OnProgramChanged() { m_bCacheValid = false; }
+
 private:
+    // Loading adds thousands of programs, each checked for uniqueness and against the project
+    // size; the cache keeps both checks from walking the whole list every time. It is rebuilt
+    // after any change of a stored program and extended by AddProgram.
+    void EnsureCache() const;
+    void CacheProgram(const CProgram& program, int index) const;
+
     std::vector<std::unique_ptr<CProgram>> m_items;
     mutable int m_nLastIndex = -1;
+    mutable bool m_bCacheValid = false;
+    mutable uint64_t m_nBaseSizeTotal = 0; // sum of the image sizes without setpoints
+    mutable uint64_t m_nSetPointTotal = 0; // sum of the setpoint counts
+    mutable std::unordered_map<uint32_t, int> m_firstWithNumber;
+    mutable std::unordered_map<std::string, int> m_firstWithName;
 };

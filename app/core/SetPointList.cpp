@@ -2,10 +2,41 @@
 
 #include "AppStrings.h"
 #include "Limits.h"
+#include "ProgramList.h"
 #include "RangeCheck.h"
 #include "ZORVEApp.h"
 
 #include <algorithm>
+
+CSetPointList::CSetPointList(const CSetPointList& other)
+    : m_items(other.m_items), m_nLastIndex(other.m_nLastIndex)
+{
+}
+
+CSetPointList& CSetPointList::operator=(const CSetPointList& other)
+{
+    if (this != &other)
+    {
+        m_items = other.m_items;
+        m_nLastIndex = other.m_nLastIndex;
+        Changed();
+    }
+    return *this;
+}
+
+void CSetPointList::Changed()
+{
+    if (m_pOwnerList != nullptr)
+    {
+        m_pOwnerList->OnProgramChanged();
+    }
+}
+
+void CSetPointList::RemoveAll()
+{
+    m_items.clear();
+    Changed();
+}
 
 CSetPoint CSetPointList::GetAt(int index) const
 {
@@ -33,6 +64,7 @@ bool CSetPointList::AddSetPoint(const CSetPoint& setPoint, bool append)
     {
         m_items.push_back(setPoint);
         m_nLastIndex = GetCount() - 1;
+        Changed();
         return true;
     }
     const auto at = std::find_if(m_items.begin(), m_items.end(),
@@ -44,6 +76,7 @@ bool CSetPointList::AddSetPoint(const CSetPoint& setPoint, bool append)
                                  });
     m_nLastIndex = static_cast<int>(at - m_items.begin());
     m_items.insert(at, setPoint);
+    Changed();
     return true;
 }
 
@@ -55,12 +88,14 @@ bool CSetPointList::ModifySetPoint(const CSetPoint& setPoint, int index)
     }
     const CSetPoint old = m_items[static_cast<size_t>(index)];
     m_items.erase(m_items.begin() + index);
+    Changed();
     if (AddSetPoint(setPoint, false))
     {
         return true;
     }
     // Refused at the size limit: put the old setpoint back where it stood.
     m_items.insert(m_items.begin() + index, old);
+    Changed();
     return false;
 }
 
@@ -71,6 +106,7 @@ bool CSetPointList::RemoveAt(int index)
         return false;
     }
     m_items.erase(m_items.begin() + index);
+    Changed();
     return true;
 }
 

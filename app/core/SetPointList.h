@@ -7,13 +7,16 @@
 #include <cstdint>
 #include <vector>
 
+class CProgramList;
+
 class CSetPointList
 {
 public:
     CSetPointList() = default;
     virtual ~CSetPointList() = default;
-    CSetPointList(const CSetPointList&) = default;
-    CSetPointList& operator=(const CSetPointList&) = default;
+    // Copies the setpoints, never the owner.
+    CSetPointList(const CSetPointList& other);
+    CSetPointList& operator=(const CSetPointList& other);
 
     int GetCount() const { return static_cast<int>(m_items.size()); }
     bool IsEmpty() const { return m_items.empty(); }
@@ -29,7 +32,7 @@ public:
     // refused the old setpoint stays where it was.
     bool ModifySetPoint(const CSetPoint& setPoint, int index);
     bool RemoveAt(int index);
-    void RemoveAll() { m_items.clear(); }
+    void RemoveAll();
     // Index of the element last read, inserted or appended.
     int GetLastIndex() const { return m_nLastIndex; }
 
@@ -49,7 +52,13 @@ public:
     // Clears the list, then reads the count and appends each record (append form of AddSetPoint).
     bool ReadFile(CByteReader& in);
 
+    // The program list whose program holds this list (set by that list); told of every change.
+    void AttachToList(CProgramList* owner) { m_pOwnerList = owner; }
+
 private:
+    void Changed();
+
     std::vector<CSetPoint> m_items;
     mutable int m_nLastIndex = -1;
+    CProgramList* m_pOwnerList = nullptr;
 };

@@ -111,3 +111,132 @@ TEST_F(ProgramListTest, ScaleFactorForAllProgramsAndChannelQueries)
     EXPECT_FALSE(list.HasSpeedSwitchOn(33));
 }
 } // namespace
+
+namespace
+{
+// What the list must answer, worked out the slow way.
+uint32_t SlowSize(const CProgramList& list)
+{
+    uint32_t total = 0;
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
+        total += list.GetAt(i)->GetImageSize();
+    }
+    return total;
+}
+
+const char* SlowIsDefined(const CProgramList& list, uint32_t number, const std::string& name)
+{
+    for (int i = 0; i < list.GetCount(); ++i)
+    {
+        if (list.GetAt(i)->GetNumber() == number)
+        {
+            return AppText::NumberDefined;
+        }
+        if (list.GetAt(i)->GetName() == name)
+        {
+            return AppText::NameDefined;
+        }
+    }
+    return nullptr;
+}
+
+// Stored programs change through the pointers GetAt hands out; size and uniqueness must follow.
+TEST_F(ProgramListTest, SizeAndUniquenessFollowChangesOfStoredPrograms)
+{
+    uint32_t seed = 12345;
+    auto next = [&](uint32_t range)
+    {
+        seed = seed * 1103515245u + 12345u;
+        return (seed >> 8) % range;
+    };
+    CProgramList copy;
+    for (int step = 0; step < 3000; ++step)
+    {
+        CProgramList& target = step % 5 == 0 ? copy : list;
+        const int count = target.GetCount();
+        CProgram* program = count > 0 ? target.GetAt(static_cast<int>(next(count))) : nullptr;
+        const std::string name = "n" + std::to_string(next(40));
+        switch (next(10))
+        {
+        case 0:
+            target.AddProgram(MakeProgram(1 + next(40), name));
+            break;
+        case 1:
+            if (program != nullptr)
+            {
+                program->SetNumber(1 + next(40));
+            }
+            break;
+        case 2:
+            if (program != nullptr && next(2) == 0)
+            {
+                program->SetName(name);
+            }
+            else if (program != nullptr)
+            {
+                program->SetStoredName(name); // as loaders store it
+            }
+            break;
+        case 3:
+            if (program != nullptr)
+            {
+                program->SetSpeedComp(next(2) == 1, static_cast<int>(next(16)));
+            }
+            break;
+        case 4:
+            if (program != nullptr)
+            {
+                program->GetSetPoints().AddSetPoint(CSetPoint(1 + next(32), 0, 1), true);
+            }
+            break;
+        case 5:
+            if (program != nullptr)
+            {
+                program->GetSetPoints().RemoveAt(0);
+            }
+            break;
+        case 6:
+            if (count > 0)
+            {
+                target.RemoveAt(static_cast<int>(next(count)));
+            }
+            break;
+        case 7:
+            if (program != nullptr)
+            {
+                CProgram changed = *program;
+                changed.SetStoredName(name + "x");
+                changed.GetSetPoints().AddSetPoint(CSetPoint(2, 0, 1), true);
+                target.ModifyProgram(changed);
+            }
+            break;
+        case 8:
+            if (program != nullptr)
+            {
+                ByteString image;
+                CProgram other = MakeProgram(1 + next(40), name);
+                other.GetSetPoints().AddSetPoint(CSetPoint(3, 0, 1), true);
+                ASSERT_TRUE(other.EncodeImage(image));
+                program->DecodeImage(image);
+            }
+            break;
+        case 9:
+            if (step % 7 == 0)
+            {
+                copy = list;
+            }
+            theApp.m_sysAttr.SetWideValues(next(2));
+            break;
+        }
+        ASSERT_EQ(list.GetImageSizeTotal(), SlowSize(list)) << step;
+        ASSERT_EQ(copy.GetImageSizeTotal(), SlowSize(copy)) << step;
+        const uint32_t number = 1 + next(40);
+        const std::string probe = "n" + std::to_string(next(40));
+        const char* expected = SlowIsDefined(target, number, probe);
+        theApp.m_strLastError.clear();
+        ASSERT_EQ(target.IsDefined(number, probe), expected != nullptr) << step;
+        ASSERT_EQ(theApp.m_strLastError, expected != nullptr ? expected : "") << step;
+    }
+}
+} // namespace
