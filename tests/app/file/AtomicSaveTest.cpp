@@ -10,8 +10,6 @@
 
 #include <gmock/gmock.h>
 
-#include <csignal>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,31 +18,6 @@ using ::testing::ElementsAre;
 
 namespace
 {
-// Lets this process write files of at most `bytes` bytes; writes beyond fail with EFBIG.
-class CFileSizeLimit
-{
-public:
-    explicit CFileSizeLimit(rlim_t bytes)
-    {
-        m_oldHandler = std::signal(SIGXFSZ, SIG_IGN);
-        getrlimit(RLIMIT_FSIZE, &m_old);
-        rlimit limit = m_old;
-        limit.rlim_cur = bytes;
-        setrlimit(RLIMIT_FSIZE, &limit);
-    }
-    ~CFileSizeLimit()
-    {
-        setrlimit(RLIMIT_FSIZE, &m_old);
-        std::signal(SIGXFSZ, m_oldHandler);
-    }
-    CFileSizeLimit(const CFileSizeLimit&) = delete;
-    CFileSizeLimit& operator=(const CFileSizeLimit&) = delete;
-
-private:
-    rlimit m_old{};
-    void (*m_oldHandler)(int) = nullptr;
-};
-
 class AtomicSave : public AppFixture
 {
 protected:
@@ -99,7 +72,7 @@ TEST_F(AtomicSave, FailedWriteLeavesTheOldFileUntouched)
     filetest::WriteText(path, "OLD");
     {
         // The project is 123 + 29 bytes; the disk takes only 64.
-        CFileSizeLimit limit(64);
+        filetest::CFileSizeLimit limit(64);
         ExpectFailedSave(path, "File too large");
     }
     EXPECT_EQ(filetest::ReadText(path), "OLD");

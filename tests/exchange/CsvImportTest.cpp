@@ -1,0 +1,279 @@
+// Import of a CSV file into the project: what it takes, what it refuses and what it says.
+
+#include "CsvFixtures.h"
+#include "MessageService.h"
+#include "TextUtil.h"
+#include "csv/CsvCommands.h"
+#include "csv/CsvTexts.h"
+#include "csv/ProjectExchange.h"
+
+#include <functional>
+
+using filetest::AppFixture;
+
+namespace
+{
+using Lines = std::vector<std::string>;
+
+// Line numbers of the worked example (from 1).
+constexpr int kLineMachineOffset = 1;
+constexpr int kLineScaleFactor = 2;
+constexpr int kLineDirection = 3;
+constexpr int kLineModZChannel2 = 9;
+constexpr int kLineDebounce1 = 41;
+constexpr int kLineProgramNumber = 49;
+constexpr int kLineProgramName = 50;
+constexpr int kLineDescription = 51;
+constexpr int kLineSpeedComp1 = 54;
+constexpr int kLineSetPoint = 71;
+constexpr int kLineEnd = 72;
+
+Lines With(Lines lines, int lineNumber, const std::string& text)
+{
+    lines[static_cast<size_t>(lineNumber - 1)] = text;
+    return lines;
+}
+
+class CsvImport : public AppFixture
+{
+protected:
+    bool Import(const std::string& text)
+    {
+        const std::string path = m_folder.File("in.csv");
+        filetest::WriteText(path, text);
+        m_messages.Clear();
+        return ImportProjectFromCsv(path);
+    }
+    bool Import(const Lines& lines) { return Import(csvtest::Join(lines)); }
+
+    const CProgram* Program(int index) { return theApp.m_programs.GetAt(index); }
+};
+} // namespace
+
+TEST_F(CsvImport, WorkedExampleGivesItsProject)
+{
+    // Something to replace.
+    filetest::AddProgram(filetest::MakeProgram(9, "old"));
+    ASSERT_TRUE(Import(csvtest::WorkedExampleLines()));
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().text, CsvText::Imported);
+    EXPECT_EQ(m_messages.Last().flags, MB_OK);
+    ASSERT_EQ(theApp.m_programs.GetCount(), 1);
+    const CProgram& program = *Program(0);
+    EXPECT_EQ(program.GetNumber(), 1u);
+    EXPECT_EQ(program.GetName(), "Main ");
+    EXPECT_EQ(program.GetScaleFactor(), 360u);
+    EXPECT_EQ(program.GetSpeedCompCount(), 0);
+    EXPECT_EQ(program.GetDwellType(0), static_cast<uint32_t>(DwellAngleOnAngleOff));
+    ASSERT_EQ(program.GetSetPoints().GetCount(), 1);
+    EXPECT_EQ(program.GetSetPoints().GetAt(0), CSetPoint(3, 10, 20));
+    EXPECT_EQ(theApp.m_sysAttr.GetDirection(), 1u);
+    // The imported project lives in no file yet.
+    EXPECT_EQ(theApp.m_bModified, 1);
+}
+
+TEST_F(CsvImport, BusyWindowNamesTheFileAndTheSteps)
+{
+    ASSERT_TRUE(Import(csvtest::WorkedExampleLines()));
+    const auto& events = m_progress.Events();
+    ASSERT_GE(events.size(), 6u);
+    EXPECT_EQ(events[0], "show Importing setpoint(s) from CSV");
+    EXPECT_EQ(events[1], "line2 Importing program(s) From CSV File");
+    EXPECT_EQ(events[2], "line3 ");
+    EXPECT_EQ(events[3], "line1 File Selected");
+    EXPECT_EQ(events[4], "line1 Importing program(s) From in.csv");
+    EXPECT_EQ(events[5],
+              "range 1 " + std::to_string(csvtest::Join(csvtest::WorkedExampleLines()).size()));
+    EXPECT_TRUE(m_progress.Saw("line1 Reading Program Header"));
+    EXPECT_TRUE(m_progress.Saw("line1 Reading Program Speed comp"));
+    EXPECT_TRUE(m_progress.Saw("line1 Reading Setpoint details"));
+    EXPECT_EQ(events.back(), "close");
+}
+
+TEST_F(CsvImport, RowsAreReadTheWayTheFormatSays)
+{
+    const Lines example = csvtest::WorkedExampleLines();
+    struct Case
+    {
+        const char* what;
+        std::string text;
+        std::function<void()> check;
+    };
+    const Case cases[] = {
+        {"direction Clockwise",
+         csvtest::Join(With(example, kLineDirection, "SYSTEM_ATTRIBUTES,Direction,Clockwise")),
+         [] { EXPECT_EQ(theApp.m_sysAttr.GetDirection(), 0u); }},
+        {"any other direction",
+         csvtest::Join(With(example, kLineDirection, "SYSTEM_ATTRIBUTES,Direction,clockwise")),
+         [] { EXPECT_EQ(theApp.m_sysAttr.GetDirection(), 1u); }},
+        {"debounce True", csvtest::Join(With(example, kLineDebounce1, "SYSTEM_ATTRIBUTES,1,True")),
+         [] { EXPECT_TRUE(theApp.m_sysAttr.GetFastDebounce(0)); }},
+        {"debounce TRUE", csvtest::Join(With(example, kLineDebounce1, "SYSTEM_ATTRIBUTES,1,TRUE")),
+         [] { EXPECT_FALSE(theApp.m_sysAttr.GetFastDebounce(0)); }},
+        {"offset checked against the file's scale factor",
+         csvtest::Join(
+             With(With(example, kLineMachineOffset, "SYSTEM_ATTRIBUTES,Machine Offset,500"),
+                  kLineScaleFactor, "SYSTEM_ATTRIBUTES,Scale Factor,720")),
+         []
+         {
+             EXPECT_EQ(theApp.m_sysAttr.GetMachineOffset(), 500u);
+             EXPECT_EQ(theApp.m_sysAttr.GetScaleFactor(), 720u);
+         }},
+        {"ModZ input by name",
+         csvtest::Join(With(example, kLineModZChannel2, "SYSTEM_ATTRIBUTES,2,ModZ - 3")),
+         [] { EXPECT_EQ(theApp.m_sysAttr.GetModZInput(1), 3u); }},
+        {"ModZ text that names no input",
+         csvtest::Join(With(example, kLineModZChannel2, "SYSTEM_ATTRIBUTES,2,ModZ - 9")),
+         [] { EXPECT_EQ(theApp.m_sysAttr.GetModZInput(1), 0u); }},
+        {"dwell name in other letter case",
+         csvtest::Join(With(example, kLineSpeedComp1, "PROGRAM_SPEEDCOMP_INFO,1,not used,0,0")),
+         [this]
+         { EXPECT_EQ(Program(0)->GetDwellType(0), static_cast<uint32_t>(DwellAngleOnAngleOff)); }},
+        {"dwell name of a setpoint row is not used",
+         csvtest::Join(With(example, kLineSetPoint, "SETPOINT_INFO,3,Speed Switch,10,20")),
+         [this]
+         {
+             EXPECT_EQ(Program(0)->GetDwellType(2), static_cast<uint32_t>(DwellAngleOnAngleOff));
+             EXPECT_EQ(Program(0)->GetSetPoints().GetAt(0), CSetPoint(3, 10, 20));
+         }},
+        {"LF line ends", csvtest::Join(example, "\n"),
+         [this] { EXPECT_EQ(Program(0)->GetSetPoints().GetCount(), 1); }},
+        {"no end row for the last program",
+         csvtest::Join(Lines(example.begin(), example.end() - 1)),
+         [this] { EXPECT_EQ(Program(0)->GetSetPoints().GetCount(), 1); }},
+        {"empty lines at the end", csvtest::Join(example) + "\r\n\r\n",
+         [this] { EXPECT_EQ(theApp.m_programs.GetCount(), 1); }},
+        {"only the system attributes", csvtest::Join(csvtest::SystemAttributeLines()),
+         [] { EXPECT_EQ(theApp.m_programs.GetCount(), 0); }},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Import(c.text)) << (m_messages.Count() ? m_messages.Last().text : "");
+        ASSERT_EQ(m_messages.Count(), 1u);
+        EXPECT_EQ(m_messages.Last().text, CsvText::Imported);
+        c.check();
+    }
+}
+
+TEST_F(CsvImport, ARefusedRowStopsTheImportWithItsStepMessage)
+{
+    const Lines example = csvtest::WorkedExampleLines();
+    Lines twice = example;
+    twice.insert(twice.begin() + kLineEnd - 1, "SETPOINT_INFO,3,Angle On Angle Off,10,20");
+    Lines again = example;
+    const Lines block(example.begin() + kLineProgramNumber - 1, example.end());
+    again.insert(again.end(), block.begin(), block.end());
+    struct Case
+    {
+        const char* what;
+        Lines lines;
+        std::string message;
+        int programs;
+        int setPoints; // of the first program, when there is one
+    };
+    const Case cases[] = {
+        {"offset beyond the scale factor",
+         With(example, kLineMachineOffset, "SYSTEM_ATTRIBUTES,Machine Offset,500"),
+         CsvText::ErrorHeader, 0, 0},
+        {"program number 0", With(example, kLineProgramNumber, "PROGRAM_HEADER_INFO,Program #,0"),
+         CsvText::ErrorHeader, 0, 0},
+        {"name of 32 characters",
+         With(example, kLineProgramName,
+              "PROGRAM_HEADER_INFO,Program Name," + std::string(32, 'n')),
+         CsvText::ErrorHeader, 0, 0},
+        {"empty name", With(example, kLineProgramName, "PROGRAM_HEADER_INFO,Program Name,"),
+         CsvText::ErrorHeader, 0, 0},
+        {"compensation row of four cells",
+         With(example, kLineSpeedComp1, "PROGRAM_SPEEDCOMP_INFO,1,Angle On Angle Off,0"),
+         CsvText::ErrorSpeedComp, 0, 0},
+        {"compensation row for channel 40",
+         With(example, kLineSpeedComp1, "PROGRAM_SPEEDCOMP_INFO,40,Angle On Angle Off,0,0"),
+         CsvText::ErrorSpeedComp, 0, 0},
+        {"compensation beyond 4095",
+         With(example, kLineSpeedComp1, "PROGRAM_SPEEDCOMP_INFO,1,Angle On Angle Off,4096,0"),
+         CsvText::ErrorSpeedComp, 0, 0},
+        {"compensation on a speed switch",
+         With(example, kLineSpeedComp1, "PROGRAM_SPEEDCOMP_INFO,1,Speed Switch,5,0"),
+         CsvText::ErrorSpeedComp, 0, 0},
+        {"the same program twice", again, CsvText::ErrorAddProgram, 1, 1},
+        {"two identical setpoint rows", twice, CsvText::ErrorSetPoints, 1, 0},
+        {"off angle beyond the scale factor",
+         With(example, kLineSetPoint, "SETPOINT_INFO,3,Angle On Angle Off,10,360"),
+         CsvText::ErrorSetPoints, 1, 0},
+        {"setpoint row of another section",
+         With(example, kLineSetPoint, "PROGRAM_SPEEDCOMP_INFO,3,Angle On Angle Off,10,20"),
+         CsvText::ErrorSetPoints, 1, 0},
+        {"more than five cells in the system attributes",
+         With(example, 10, "SYSTEM_ATTRIBUTES,3,PLS,,,"), StrFormat(CsvText::TooManyCells, 10), 0,
+         0},
+        {"description with three commas",
+         With(example, kLineDescription, "PROGRAM_HEADER_INFO,Program Description,a,b,c,d"),
+         StrFormat(CsvText::TooManyCells, kLineDescription), 0, 0},
+        {"more than five cells in a setpoint row",
+         With(example, kLineSetPoint, "SETPOINT_INFO,3,Angle On Angle Off,10,20,"),
+         StrFormat(CsvText::TooManyCells, kLineSetPoint), 1, 0},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        theApp.ResetProject();
+        EXPECT_FALSE(Import(c.lines));
+        ASSERT_EQ(m_messages.Count(), 1u);
+        EXPECT_EQ(m_messages.Last().text, c.message);
+        EXPECT_EQ(m_messages.Last().flags, MB_OK | MB_ICONSTOP);
+        EXPECT_EQ(theApp.m_strLastError, c.message);
+        ASSERT_EQ(theApp.m_programs.GetCount(), c.programs);
+        if (c.programs > 0)
+        {
+            EXPECT_EQ(Program(0)->GetSetPoints().GetCount(), c.setPoints);
+        }
+    }
+}
+
+TEST_F(CsvImport, FileThatCannotBeReadLeavesTheProjectAlone)
+{
+    filetest::AddProgram(filetest::MakeProgram(9, "old"));
+    const std::string path = m_folder.File("missing.csv");
+    EXPECT_FALSE(ImportProjectFromCsv(path));
+    EXPECT_EQ(theApp.m_programs.GetCount(), 1);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().text, CsvText::UnableToOpen + path);
+
+    // The exchange object itself has already emptied the list, and reports the failure.
+    m_messages.Clear();
+    CProjectExchange exchange;
+    EXPECT_FALSE(exchange.ImportCsv(path));
+    EXPECT_EQ(theApp.m_programs.GetCount(), 0);
+    EXPECT_EQ(exchange.LastMessage(), CsvText::UnableToOpen + path);
+}
+
+TEST_F(CsvImport, LinesSplitAtCommasIntoAtMostFiveCells)
+{
+    struct Case
+    {
+        std::string line;
+        bool accepted;
+        std::vector<std::string> cells;
+    };
+    const Case cases[] = {
+        {"", true, {}},
+        {"no comma", true, {}},
+        {"a,b", true, {"a", "b"}},
+        {",a,b", true, {",a", "b"}}, // a comma in the first character belongs to cell 0
+        {",", true, {","}},
+        {"a,,b", true, {"a", "", "b"}},
+        {"a,b,", true, {"a", "b", ""}},
+        {" a , b ", true, {" a ", " b "}},
+        {"a,b,c,d,e", true, {"a", "b", "c", "d", "e"}},
+        {"a,b,c,d,e,", false, {}},
+        {"a,b,c,d,e,f,g", false, {}},
+    };
+    CProjectExchange exchange;
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.line);
+        EXPECT_EQ(exchange.SplitCsvLine(c.line), c.accepted);
+        EXPECT_EQ(exchange.Cells(), c.cells);
+    }
+}

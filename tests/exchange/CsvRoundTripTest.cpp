@@ -1,0 +1,87 @@
+// A CSV file this program exported imports back into the same project, as far as the format
+// carries it.
+
+#include "CsvFixtures.h"
+#include "csv/CsvCommands.h"
+#include "csv/CsvTexts.h"
+#include "csv/ProjectExchange.h"
+
+using filetest::AppFixture;
+
+namespace
+{
+class CsvRoundTrip : public AppFixture
+{
+protected:
+    // Exports theApp's project, imports the file again and returns both exports' texts.
+    std::pair<std::string, std::string> ExportImportExport()
+    {
+        const std::string first = m_folder.File("first.csv");
+        const std::string second = m_folder.File("second.csv");
+        EXPECT_TRUE(ExportProjectToCsv(first));
+        EXPECT_TRUE(ImportProjectFromCsv(first)) << theApp.m_strLastError;
+        EXPECT_EQ(m_messages.Last().text, CsvText::Imported);
+        EXPECT_TRUE(ExportProjectToCsv(second));
+        return {filetest::ReadText(first), filetest::ReadText(second)};
+    }
+};
+} // namespace
+
+TEST_F(CsvRoundTrip, RichProjectComesBack)
+{
+    filetest::BuildRichProject();
+    // Channels 17 .. 32 have no compensation row: their dwell type rides on the setpoint rows.
+    CProgram* main = theApp.m_programs.GetAt(0);
+    ASSERT_TRUE(main->SetDwellType(DwellAngleOnTimeOff, 19));
+    ASSERT_TRUE(main->AddSetPoint(CSetPoint(20, 30, 2000)));
+    const CProgram before = *main;
+    const CProgram idleBefore = *theApp.m_programs.GetAt(1);
+
+    const auto [first, second] = ExportImportExport();
+    EXPECT_EQ(second, first);
+
+    const CSystemAttributes& sys = theApp.m_sysAttr;
+    EXPECT_EQ(sys.GetScaleFactor(), 720u);
+    EXPECT_EQ(sys.GetMachineOffset(), 500u); // beyond the 360 of a fresh project
+    EXPECT_EQ(sys.GetDirection(), 0u);
+    EXPECT_EQ(sys.GetIgnoreModZ(2), 700u);
+    EXPECT_EQ(sys.GetModZInput(4), 2u);
+    EXPECT_EQ(sys.GetModZInput(31), 3u);
+    EXPECT_TRUE(sys.GetFastDebounce(6));
+    EXPECT_FALSE(sys.GetFastDebounce(15)); // inputs 9 .. 16 are not in the file
+
+    ASSERT_EQ(theApp.m_programs.GetCount(), 3);
+    const CProgram& after = *theApp.m_programs.GetAt(0);
+    EXPECT_EQ(after.GetName(), before.GetName());
+    EXPECT_EQ(after.GetDescription(), before.GetDescription());
+    EXPECT_EQ(after.GetScaleFactor(), 720u);
+    for (int output = 0; output < 16; ++output)
+    {
+        SCOPED_TRACE(output);
+        EXPECT_EQ(after.GetSpeedComp(output), before.GetSpeedComp(output));
+        EXPECT_EQ(after.GetSpeedCompOn(output), before.GetSpeedCompOn(output));
+        EXPECT_EQ(after.GetSpeedCompOff(output), before.GetSpeedCompOff(output));
+    }
+    for (int channel = 0; channel < 32; ++channel)
+        EXPECT_EQ(after.GetDwellType(channel), before.GetDwellType(channel)) << channel;
+    // Same setpoints in the same order, equal keys included.
+    EXPECT_EQ(after.GetSetPoints().Items(), before.GetSetPoints().Items());
+
+    // The program without setpoints is not the last one and is still recognised.
+    const CProgram& idle = *theApp.m_programs.GetAt(1);
+    EXPECT_EQ(idle.GetNumber(), 20u);
+    EXPECT_EQ(idle.GetDescription(), idleBefore.GetDescription());
+    EXPECT_TRUE(idle.GetSetPoints().IsEmpty());
+    EXPECT_EQ(theApp.m_programs.GetAt(2)->GetSetPoints().GetAt(0), CSetPoint(32, 4095, 1));
+}
+
+TEST_F(CsvRoundTrip, CommasInNamesAndDescriptionsComeBackWhenTheLineHoldsThem)
+{
+    CProgram program = filetest::MakeProgram(1, "A,B");
+    program.SetDescription("x, y, z");
+    filetest::AddProgram(program);
+    ExportImportExport();
+    ASSERT_EQ(theApp.m_programs.GetCount(), 1);
+    EXPECT_EQ(theApp.m_programs.GetAt(0)->GetName(), "A,B");
+    EXPECT_EQ(theApp.m_programs.GetAt(0)->GetDescription(), "x, y, z");
+}
