@@ -14,7 +14,7 @@ std::uint32_t CSerialComm::ProccessMsgCode(std::uint8_t byCode, bool bMultiFrame
     m_byMsgCode = byCode;
     m_bMultiFrame = bMultiFrame;
     m_pbyData = pData;
-    m_dwDataLen = dwDataLen;
+    m_dwDataLen = pData ? dwDataLen : 0;
     m_pbyReply = pReply;
     m_dwReplyMax = dwReplyMax;
     m_pdwReplyLen = pdwReplyLen ? pdwReplyLen : &m_dwReplyLenOwn;

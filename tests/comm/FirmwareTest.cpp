@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <cstdio>
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
@@ -421,4 +422,35 @@ TEST_F(Upload, PlcVariantReadsThePlcFile)
     TempFile file(Lines(Records(PLC_BASE, image, 11)), ".PLC");
     EXPECT_EQ(m_comm.UploadDriverExecToPanel(file.Path(), nullptr, true), COMM_OK);
     EXPECT_EQ(Joined(Frames()), image) << "odd blocks go out as they are";
+}
+
+TEST(UploadCancel, AbortFromTheIdleCallbackEndsTheUploadWith26)
+{
+    // Accepts the first block and never answers the second.
+    CScriptedPeer peer(
+        CScriptedPeer::EMedium::Pty, [](const Bytes& rq, std::size_t i)
+        { return i == 0 ? std::vector<Bytes>{ReplyTo(rq, {1})} : std::vector<Bytes>{}; });
+    CSerialComm comm; // real ticks: without the abort the second block would wait ~9 s
+    ASSERT_EQ(comm.OpenCOMPortPath(peer.DevicePath()), COMM_OK);
+    TempFile file(Lines(Records(FIRMWARE_BASE, Pattern(720), 16)));
+    CRecordingProgress progress;
+    comm.SetIdleCallback(
+        [&]
+        {
+            // What a Cancel button does while the program serves its events.
+            if (peer.Requests().size() >= 2)
+                comm.AbortCommunication();
+        });
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(comm.UploadDriverExecToPanel(file.Path(), &progress, false), COMM_FILE_OPEN_FAILED);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_EQ(peer.Requests().size(), 2u);
+
+    // While the second block was in flight the bar showed 480 bytes against the file's estimate.
+    const auto estimate = static_cast<std::uint32_t>(
+        static_cast<double>(std::filesystem::file_size(file.Path())) * 0.36363636363636365);
+    const std::uint32_t percent = 480u * 100u / estimate;
+    ASSERT_FALSE(progress.texts.empty());
+    EXPECT_EQ(progress.texts.back(), std::to_string(percent) + "%");
+    EXPECT_EQ(progress.positions.back(), static_cast<int>(std::min(percent, 100u)));
 }

@@ -108,8 +108,9 @@ class LinkFault : public ::testing::TestWithParam<std::tuple<EMedium, FaultCase>
 
 TEST_P(LinkFault, EndsWithStatusAfterAttempts)
 {
-    const auto& [medium, c] = GetParam();
-    CScriptedPeer peer(medium, [&](const Bytes& rq, std::size_t) { return c.answer(rq); });
+    const EMedium medium = std::get<0>(GetParam());
+    const FaultCase& c = std::get<1>(GetParam());
+    CScriptedPeer peer(medium, [&c](const Bytes& rq, std::size_t) { return c.answer(rq); });
     CSerialComm comm;
     comm.SetTickMs(TEST_TICK_MS);
     if (medium == EMedium::Pty)

@@ -144,7 +144,8 @@ public:
     std::uint16_t m_wGroupAndUnit = DEFAULT_GROUP_AND_UNIT;
     int m_nComPort = 1;
     CHECKSUM_TYPE m_eChecksumType = CHECKSUM_CRC16;
-    std::uint32_t m_dwAmountSent = 0;
+    // Written by the worker while a send runs; a progress display may read it meanwhile.
+    std::atomic<std::uint32_t> m_dwAmountSent{0};
     bool m_bSocketMode = false;
     std::string m_strIPAddress;
     std::uint16_t m_wIPPort = 0;
