@@ -52,6 +52,19 @@ int DecodeSpeedComp(uint16_t word)
     return 0x8000 - static_cast<int>(word);
 }
 
+bool IsProgramImageIntact(const uint8_t* data, size_t size)
+{
+    CByteReader in(data, size);
+    uint32_t length = 0;
+    // The smallest image: an empty name, no compensation, no setpoints.
+    if (!in.ReadU32(length) || length < 19 || length > size)
+    {
+        return false;
+    }
+    const uint16_t stored = static_cast<uint16_t>((data[length - 2] << 8) | data[length - 1]);
+    return Crc16(data, length - 2) == stored;
+}
+
 CProgram::CProgram()
 {
     Reset();
@@ -135,6 +148,11 @@ int CProgram::GetSpeedCompOff(int output) const
 uint32_t CProgram::GetDwellType(int channelIndex) const
 {
     return ValidChannelIndex(channelIndex) ? m_nDwellType[channelIndex] : 0;
+}
+
+uint32_t CProgram::GetChannelDwellType(uint32_t channel) const
+{
+    return ValidChannel(channel) ? m_nDwellType[channel - 1] : 0;
 }
 
 std::string CProgram::GetNumberText() const
@@ -270,8 +288,9 @@ bool CProgram::SetDwellType(uint32_t type, int channelIndex)
     // Neither the index nor the type may reach past the tables.
     if (!ValidChannelIndex(channelIndex))
     {
-        return RangeCheck(channelIndex + 1, 1, static_cast<int>(MAX_CHANNELS),
-                          AppText::LabelChannel);
+        theApp.m_strLastError = StrFormat(AppText::RangeError, AppText::LabelChannel, 1,
+                                          static_cast<int>(MAX_CHANNELS));
+        return false;
     }
     if (!RangeCheck(static_cast<int>(type), 0, DWELL_TYPE_COUNT - 1, AppText::LabelDwellType))
     {
@@ -303,7 +322,7 @@ bool CProgram::IsScaleFactorValid(uint32_t value) const
     const uint32_t maxAngle = value - 1;
     for (const CSetPoint& setPoint : m_setPoints.Items())
     {
-        const uint32_t type = GetDwellType(static_cast<int>(setPoint.GetChannel()) - 1);
+        const uint32_t type = GetChannelDwellType(setPoint.GetChannel());
         if (type == DwellAngleOnAngleOff &&
             (setPoint.GetOn() > maxAngle || setPoint.GetOff() > maxAngle))
         {
@@ -432,7 +451,7 @@ void CProgram::EncodeHead(CByteWriter& out) const
 
 void CProgram::EncodeEntry(CByteWriter& out, const CSetPoint& setPoint, bool wide) const
 {
-    out.PutU8(GetDwellType(static_cast<int>(setPoint.GetChannel()) - 1));
+    out.PutU8(GetChannelDwellType(setPoint.GetChannel()));
     setPoint.EncodeFile(out, wide);
 }
 

@@ -34,6 +34,7 @@ public:
     int GetSpeedCompOn(int output) const;
     int GetSpeedCompOff(int output) const;
     uint32_t GetDwellType(int channelIndex) const;
+    uint32_t GetChannelDwellType(uint32_t channel) const; // channel 1 .. 32, else 0
     std::string GetNumberText() const;
     std::string GetScaleFactorText() const;
     int GetSpeedCompCount() const; // outputs with compensation enabled
@@ -116,6 +117,10 @@ private:
     CSetPointList m_setPoints;
     CProgramList* m_pOwnerList = nullptr;
 };
+
+// True when `size` bytes hold a whole program image (by its length field) whose checksum matches.
+// Decoding does not look at the checksum; a reader of device images asks this first.
+bool IsProgramImageIntact(const uint8_t* data, size_t size);
 
 // Sign-magnitude 16-bit form of a speed-compensation value, and back.
 uint16_t EncodeSpeedComp(int value);

@@ -229,7 +229,7 @@ bool CProgramList::HasSpeedSwitchOn(uint32_t channel) const
 {
     for (const auto& program : m_items)
     {
-        if (program->GetDwellType(static_cast<int>(channel) - 1) == DwellSpeedSwitch)
+        if (program->GetChannelDwellType(channel) == DwellSpeedSwitch)
         {
             return true;
         }

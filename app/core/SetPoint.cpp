@@ -7,11 +7,13 @@
 #include "TextUtil.h"
 #include "ZORVEApp.h"
 
+#include <algorithm>
+
 namespace
 {
 int SelectedMaxAngle()
 {
-    return static_cast<int>(theApp.GetSelectedProgramScaleFactor()) - 1;
+    return MaxAngleFor(theApp.GetSelectedProgramScaleFactor());
 }
 } // namespace
 
@@ -69,8 +71,10 @@ bool CSetPoint::SetOff(uint32_t dwellType, uint32_t value)
     bool ok = false;
     if (dwellType == DwellSpeedSwitch)
     {
-        ok = RangeCheck(static_cast<int>(value), static_cast<int>(m_nOn) + 1,
-                        static_cast<int>(MAX_RPM), AppText::LabelOffRpm);
+        // An on value read unchecked may be anything; above 1022 no off value is left.
+        const int minOff = static_cast<int>(std::min<uint64_t>(uint64_t{m_nOn} + 1, MAX_RPM + 1));
+        ok = RangeCheck(static_cast<int>(value), minOff, static_cast<int>(MAX_RPM),
+                        AppText::LabelOffRpm);
     }
     else if (dwellType == DwellAngleOnTimeOff)
     {

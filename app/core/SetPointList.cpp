@@ -129,7 +129,7 @@ bool CSetPointList::HasMultipleOn(uint32_t channel) const
 
 bool CSetPointList::OffValuesFit(uint32_t channel) const
 {
-    const int maxAngle = static_cast<int>(theApp.GetSelectedProgramScaleFactor()) - 1;
+    const int maxAngle = MaxAngleFor(theApp.GetSelectedProgramScaleFactor());
     for (const CSetPoint& item : m_items)
     {
         if (item.GetChannel() == channel &&

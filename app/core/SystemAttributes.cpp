@@ -69,7 +69,7 @@ bool CSystemAttributes::SetIgnoreModZ(uint32_t value, int index)
     {
         return false;
     }
-    if (!RangeCheck(static_cast<int>(value), 0, static_cast<int>(m_nScaleFactor) - 1,
+    if (!RangeCheck(static_cast<int>(value), 0, MaxAngleFor(m_nScaleFactor),
                     AppText::LabelIgnoreModZ))
     {
         return false;
@@ -93,7 +93,7 @@ void CSystemAttributes::SetReservedIgnoreModZ(uint32_t value, int index)
 
 bool CSystemAttributes::SetMachineOffset(uint32_t value)
 {
-    if (!RangeCheck(static_cast<int>(value), 0, static_cast<int>(m_nScaleFactor) - 1,
+    if (!RangeCheck(static_cast<int>(value), 0, MaxAngleFor(m_nScaleFactor),
                     AppText::LabelMachineOffset))
     {
         return false;

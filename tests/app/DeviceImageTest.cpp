@@ -331,3 +331,24 @@ TEST_F(AppFixture, DecodeImageOfEveryTruncationFailsSafely)
     EXPECT_TRUE(back.DecodeImage(image.data(), withoutChecksum)); // the checksum is not read
 }
 } // namespace
+
+namespace
+{
+TEST_F(AppFixture, ImageIntegrityCheck)
+{
+    CProgram program = Program(1, "abc", 3);
+    ByteString image;
+    ASSERT_TRUE(program.EncodeImage(image));
+    EXPECT_TRUE(IsProgramImageIntact(image.data(), image.size()));
+    ByteString longer = image;
+    longer.push_back(0x55); // bytes after the image are not part of it
+    EXPECT_TRUE(IsProgramImageIntact(longer.data(), longer.size()));
+    EXPECT_FALSE(IsProgramImageIntact(image.data(), image.size() - 1));
+    ByteString flipped = image;
+    flipped[14] ^= 0x01;
+    EXPECT_FALSE(IsProgramImageIntact(flipped.data(), flipped.size()));
+    const ByteString tiny = {0, 0, 0, 2, 0, 0};
+    EXPECT_FALSE(IsProgramImageIntact(tiny.data(), tiny.size()));
+    EXPECT_FALSE(IsProgramImageIntact(nullptr, 0));
+}
+} // namespace

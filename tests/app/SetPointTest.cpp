@@ -260,3 +260,30 @@ TEST_F(AppFixture, SetPointRecordNarrowAndWide)
     EXPECT_EQ(shortIn.Tell(), 0u);
 }
 } // namespace
+
+namespace
+{
+// Values read unchecked from a file or device reach the range checks of later edits.
+TEST_F(AppFixture, UncheckedValuesKeepTheRangeChecksSound)
+{
+    CSetPoint highOn(1, 0xFFFFFFF0u, 1);
+    EXPECT_FALSE(highOn.SetOff(DwellSpeedSwitch, 500u));
+    EXPECT_EQ(theApp.m_strLastError, "Off RPM should be between 1024 and 1023.");
+
+    CProgram huge;
+    ASSERT_TRUE(huge.SetNumber(1u));
+    ASSERT_TRUE(huge.SetName("abc"));
+    ByteString image;
+    ASSERT_TRUE(huge.EncodeImage(image));
+    image[8] = 0x80; // scale factor 0x80000168
+    ASSERT_TRUE(huge.DecodeImage(image));
+    ASSERT_TRUE(theApp.m_programs.AddProgram(huge));
+    theApp.SetSelectedProgramIndex(0);
+    CSetPoint setPoint;
+    EXPECT_TRUE(setPoint.SetOn(DwellAngleOnAngleOff, 100000u));
+    EXPECT_TRUE(CSetPointList().OffValuesFit(1));
+    EXPECT_FALSE(huge.SetDwellType(DwellAngleOnAngleOff, 40));
+    EXPECT_EQ(theApp.m_strLastError, "Channel number should be between 1 and 32.");
+    EXPECT_FALSE(huge.AddSetPoint(CSetPoint(0x80000000u, 1, 2)));
+}
+} // namespace
