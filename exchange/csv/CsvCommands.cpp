@@ -9,14 +9,37 @@
 #include <fstream>
 #include <iterator>
 
+namespace
+{
+bool RefuseEmptyProject()
+{
+    theApp.m_strLastError = CsvText::NothingToExport;
+    theApp.GetMessageService().MessageBox(CsvText::NothingToExport, MB_OK | MB_ICONSTOP);
+    return false;
+}
+} // namespace
+
+bool ExportProjectToCsv(const CProjectExchange::FileChooser& choose)
+{
+    if (theApp.m_programs.IsEmpty())
+        return RefuseEmptyProject();
+    CProjectExchange exchange;
+    const bool ok = exchange.Export(choose);
+    if (!ok && !exchange.LastMessage().empty())
+        theApp.m_strLastError = exchange.LastMessage();
+    return ok;
+}
+
+bool ImportProjectFromCsv(const CProjectExchange::FileChooser& choose)
+{
+    const std::string path = choose ? choose() : std::string();
+    return !path.empty() && ImportProjectFromCsv(path);
+}
+
 bool ExportProjectToCsv(const std::string& path)
 {
     if (theApp.m_programs.IsEmpty())
-    {
-        theApp.m_strLastError = CsvText::NothingToExport;
-        theApp.GetMessageService().MessageBox(CsvText::NothingToExport, MB_OK | MB_ICONSTOP);
-        return false;
-    }
+        return RefuseEmptyProject();
     CProjectExchange exchange;
     const bool ok = exchange.Export(path);
     if (!ok)

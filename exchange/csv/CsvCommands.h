@@ -2,6 +2,8 @@
 // The two CSV commands of the application, headless: the caller names the file where a desktop
 // user would pick it in a dialog.
 
+#include "ProjectExchange.h"
+
 #include <string>
 
 // Exports theApp's project; an empty project is refused with a message. False on any failure
@@ -11,3 +13,9 @@ bool ExportProjectToCsv(const std::string& path);
 // was; otherwise the project is reset and the import runs into it. False on any failure (its text
 // also in theApp.m_strLastError); the programs imported before a failure stay.
 bool ImportProjectFromCsv(const std::string& path);
+
+// The same commands asking for the file (a file dialog in the GUI; an empty name = cancelled).
+// The export asks while its busy window is open; the import asks before anything is replaced, so
+// cancelling leaves the project as it was. Cancelling returns false without a message.
+bool ExportProjectToCsv(const CProjectExchange::FileChooser& choose);
+bool ImportProjectFromCsv(const CProjectExchange::FileChooser& choose);

@@ -37,6 +37,7 @@ inline constexpr char Off[] = "Off";
 // Busy window.
 inline constexpr char ExportTitle[] = "Exporting setpoint(s) to CSV format";
 inline constexpr char ExportLine2[] = "Exporting setpoint(s) to CSV File";
+inline constexpr char OpeningDialog[] = "Opening file selection dialog....";
 inline constexpr char FileSelected[] = "File Selected";
 inline constexpr char ExportingTo[] = "Exporting program(s) to ";
 inline constexpr char WritingHeader[] = "Writing program header";
@@ -49,6 +50,14 @@ inline constexpr char ImportingFrom[] = "Importing program(s) From ";
 inline constexpr char ReadingHeader[] = "Reading Program Header";
 inline constexpr char ReadingSpeedComp[] = "Reading Program Speed comp";
 inline constexpr char ReadingSetPoints[] = "Reading Setpoint details";
+
+// File dialogs (shown by the user interface; the filter entry is text, then pattern).
+inline constexpr char ExportDialogTitle[] = "Save project in CSV Format";
+inline constexpr char ExportDialogFilter[] = "DRAXO project CSV Files (*.csv)";
+inline constexpr char ImportDialogTitle[] = "Read program(s) CSV File";
+inline constexpr char ImportDialogFilter[] = "DRAXO program(s) CSV Files (*.csv)";
+inline constexpr char DialogPattern[] = "*.csv";
+inline constexpr char DialogExtension[] = "csv";
 
 // Messages.
 inline constexpr char NothingToExport[] = "You must have atleast one program to export.";

@@ -76,7 +76,7 @@ int CProjectExchange::Message(const std::string& text, unsigned flags)
 // ---------------------------------------------------------------------------------------------
 // Export
 
-bool CProjectExchange::Export(const std::string& path)
+void CProjectExchange::ComputeRowsEstimate()
 {
     m_nRowsEstimate = kEstimateSysAttrRows;
     for (int i = 0; i < theApp.m_programs.GetCount(); ++i)
@@ -85,7 +85,28 @@ bool CProjectExchange::Export(const std::string& path)
             m_nRowsEstimate += kEstimateProgramRows + program->GetSetPoints().GetCount();
     }
     m_nColumns = 5;
+}
+
+bool CProjectExchange::Export(const std::string& path)
+{
+    ComputeRowsEstimate();
     return ExportCsv(path);
+}
+
+bool CProjectExchange::Export(const FileChooser& choose)
+{
+    ComputeRowsEstimate();
+    return ExportCsv(choose);
+}
+
+bool CProjectExchange::ExportCsv(const std::string& path)
+{
+    return ExportTo([&path] { return path; }, false);
+}
+
+bool CProjectExchange::ExportCsv(const FileChooser& choose)
+{
+    return ExportTo(choose, true);
 }
 
 void CProjectExchange::BuildProgramHeaderRow(const CProgram& program, int kind)
@@ -232,12 +253,17 @@ bool CProjectExchange::WriteRows(ITextSink& out)
     return ok;
 }
 
-bool CProjectExchange::ExportCsv(const std::string& path)
+bool CProjectExchange::ExportTo(const FileChooser& choose, bool dialog)
 {
     m_busy.Show(CsvText::ExportTitle);
     m_busy.SetRange(0, static_cast<int>(m_nRowsEstimate) + 2);
     m_busy.SetLine2(CsvText::ExportLine2);
+    if (dialog)
+        m_busy.SetLine1(CsvText::OpeningDialog);
     m_busy.SetLine3("");
+    const std::string path = choose ? choose() : std::string();
+    if (path.empty())
+        return false;
     m_busy.StepIt();
     m_busy.SetLine1(CsvText::FileSelected);
     m_busy.SetLine1(CsvText::ExportingTo + FileName(path));
@@ -536,12 +562,32 @@ bool CProjectExchange::Import(const std::string& path)
     return ImportCsv(path);
 }
 
+bool CProjectExchange::Import(const FileChooser& choose)
+{
+    return ImportCsv(choose);
+}
+
 bool CProjectExchange::ImportCsv(const std::string& path)
+{
+    return ImportFrom([&path] { return path; }, false);
+}
+
+bool CProjectExchange::ImportCsv(const FileChooser& choose)
+{
+    return ImportFrom(choose, true);
+}
+
+bool CProjectExchange::ImportFrom(const FileChooser& choose, bool dialog)
 {
     theApp.m_programs.RemoveAll();
     m_busy.Show(CsvText::ImportTitle);
     m_busy.SetLine2(CsvText::ImportLine2);
+    if (dialog)
+        m_busy.SetLine1(CsvText::OpeningDialog);
     m_busy.SetLine3("");
+    const std::string path = choose ? choose() : std::string();
+    if (path.empty())
+        return false;
     m_busy.SetLine1(CsvText::FileSelected);
     m_busy.SetLine1(CsvText::ImportingFrom + FileName(path));
 

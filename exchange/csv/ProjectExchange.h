@@ -10,6 +10,7 @@
 #include "TextSink.h"
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -18,6 +19,9 @@ class IProgressObserver;
 class CProjectExchange
 {
 public:
+    // Asks the user for the file (a file dialog in the GUI); an empty name means cancelled.
+    using FileChooser = std::function<std::string()>;
+
     CProjectExchange();
     virtual ~CProjectExchange();
     CProjectExchange(const CProjectExchange&) = delete;
@@ -26,6 +30,10 @@ public:
     // Computes the row estimate, then runs the CSV export. True when the file was written whole.
     bool Export(const std::string& path);
     bool ExportCsv(const std::string& path);
+    // The same, asking for the file while the busy window shows "Opening file selection
+    // dialog...."; cancelling ends the export without a message (false).
+    bool Export(const FileChooser& choose);
+    bool ExportCsv(const FileChooser& choose);
     // The rows of the export as one text (CR LF line ends), without file or messages.
     std::string ExportCsvText();
 
@@ -33,6 +41,9 @@ public:
     // be read or a program fails (the message has been shown), true otherwise.
     bool Import(const std::string& path);
     bool ImportCsv(const std::string& path);
+    // The same, asking for the file; cancelling returns false without a message.
+    bool Import(const FileChooser& choose);
+    bool ImportCsv(const FileChooser& choose);
     // The same import on text already in memory; `fileName` names it in the busy window.
     bool ImportCsvText(std::string_view text, const std::string& fileName);
 
@@ -73,6 +84,9 @@ public:
 
 private:
     int Message(const std::string& text, unsigned flags);
+    void ComputeRowsEstimate();
+    bool ExportTo(const FileChooser& choose, bool dialog);
+    bool ImportFrom(const FileChooser& choose, bool dialog);
     bool WriteRows(ITextSink& out);
     // Reads the next line into m_cells (no cells at the end of the text).
     bool ReadRow(CCsvLineReader& in);

@@ -150,3 +150,30 @@ TEST_F(CsvExport, FailedWriteKeepsThePreviousFile)
               StrFormat(CsvText::WriteFailed, path.c_str(), "File too large"));
     EXPECT_EQ(m_messages.Last().flags, MB_OK | MB_ICONSTOP);
 }
+
+TEST_F(CsvExport, FileIsAskedForWhileTheBusyWindowSaysSo)
+{
+    csvtest::BuildWorkedExample();
+    const std::string path = m_folder.File("asked.csv");
+    std::vector<std::string> seenWhenAsked;
+    auto choose = [&](std::string answer)
+    {
+        return [&, answer]
+        {
+            seenWhenAsked = m_progress.Events();
+            return answer;
+        };
+    };
+
+    // Cancelled: nothing written, nothing said.
+    EXPECT_FALSE(ExportProjectToCsv(choose("")));
+    EXPECT_EQ(m_messages.Count(), 0u);
+    EXPECT_TRUE(m_folder.Names().empty());
+    ASSERT_FALSE(seenWhenAsked.empty());
+    EXPECT_EQ(seenWhenAsked.front(), "show Exporting setpoint(s) to CSV format");
+    EXPECT_EQ(seenWhenAsked.back(), "line3 ");
+    EXPECT_TRUE(m_progress.Saw("line1 Opening file selection dialog...."));
+
+    EXPECT_TRUE(ExportProjectToCsv(choose(path)));
+    EXPECT_EQ(filetest::ReadText(path), csvtest::Join(csvtest::WorkedExampleLines()));
+}

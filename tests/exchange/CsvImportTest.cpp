@@ -248,6 +248,22 @@ TEST_F(CsvImport, FileThatCannotBeReadLeavesTheProjectAlone)
     EXPECT_EQ(exchange.LastMessage(), CsvText::UnableToOpen + path);
 }
 
+TEST_F(CsvImport, CancelledFileChoiceImportsNothing)
+{
+    filetest::AddProgram(filetest::MakeProgram(9, "old"));
+    auto cancel = [] { return std::string(); };
+    // The command asks before it replaces anything.
+    EXPECT_FALSE(ImportProjectFromCsv(cancel));
+    EXPECT_EQ(theApp.m_programs.GetCount(), 1);
+    EXPECT_EQ(m_messages.Count(), 0u);
+    // The exchange object asks after emptying the list, as its own steps go.
+    CProjectExchange exchange;
+    EXPECT_FALSE(exchange.ImportCsv(cancel));
+    EXPECT_EQ(theApp.m_programs.GetCount(), 0);
+    EXPECT_EQ(m_messages.Count(), 0u);
+    EXPECT_TRUE(m_progress.Saw("line1 Opening file selection dialog...."));
+}
+
 TEST_F(CsvImport, LinesSplitAtCommasIntoAtMostFiveCells)
 {
     struct Case
