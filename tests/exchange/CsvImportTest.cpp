@@ -142,7 +142,7 @@ TEST_F(CsvImport, RowsAreReadTheWayTheFormatSays)
          csvtest::Join(Lines(example.begin(), example.end() - 1)),
          [this] { EXPECT_EQ(Program(0)->GetSetPoints().GetCount(), 1); }},
         {"empty lines at the end", csvtest::Join(example) + "\r\n\r\n",
-         [this] { EXPECT_EQ(theApp.m_programs.GetCount(), 1); }},
+         [] { EXPECT_EQ(theApp.m_programs.GetCount(), 1); }},
         {"only the system attributes", csvtest::Join(csvtest::SystemAttributeLines()),
          [] { EXPECT_EQ(theApp.m_programs.GetCount(), 0); }},
     };
