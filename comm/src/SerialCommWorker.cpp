@@ -1,5 +1,6 @@
 #include "DRAXOComm/SerialComm.h"
 
+#include <algorithm>
 #include <cstring>
 #include <system_error>
 #include <unistd.h>
@@ -104,8 +105,18 @@ std::uint32_t CSerialComm::SendAndReceiveData()
     m_nTransferKind = info->nKind;
     const int kind = info->nKind;
     const bool bCarriesData = kind == KIND_SEND || kind == KIND_EXCHANGE;
+    const bool bWrap = m_eEndProduct == ENDPRODUCT_THROUGH_MASTER && info->bWrapped;
+    // A wrapped frame carries a second header and checksum; its chunks shrink so that the outer
+    // frame still fits the send buffer.
+    std::uint32_t dwMaxChunk = MAX_CHUNK;
+    if (bWrap)
+    {
+        const std::uint32_t dwFrameOverhead = m_eChecksumType == CHECKSUM_NONE ? 5 : 7;
+        const std::uint32_t dwHeader = bMulti ? (kind == KIND_SEND ? 3 : 2) : 0;
+        dwMaxChunk = std::min(MAX_CHUNK, SEND_BUF_SIZE - 2 * dwFrameOverhead - dwHeader);
+    }
     // One frame cannot carry more than a chunk; sending part of the data would lose the rest.
-    if (!bMulti && bCarriesData && m_dwDataLen > MAX_CHUNK)
+    if (!bMulti && bCarriesData && m_dwDataLen > dwMaxChunk)
         return COMM_REPLY_TOO_LONG;
 
     std::uint8_t bySeq = 0;
@@ -120,7 +131,6 @@ std::uint32_t CSerialComm::SendAndReceiveData()
     std::uint32_t dwTotal = 0;
     *m_pdwReplyLen = 0;
     std::uint8_t* pOut = m_pbyReply;
-    const bool bWrap = m_eEndProduct == ENDPRODUCT_THROUGH_MASTER && info->bWrapped;
 
     for (;;)
     {
@@ -131,8 +141,8 @@ std::uint32_t CSerialComm::SendAndReceiveData()
         if (kind != KIND_PLAIN)
         {
             const std::uint32_t dwRemaining = m_dwDataLen - dwSent;
-            if (dwRemaining > MAX_CHUNK)
-                dwChunk = MAX_CHUNK;
+            if (dwRemaining > dwMaxChunk)
+                dwChunk = dwMaxChunk;
             else
             {
                 dwChunk = dwRemaining;

@@ -354,6 +354,30 @@ TEST_P(Link, ThroughMasterBootExecAndFirmwareGoUnwrapped)
     }
 }
 
+TEST_P(Link, ThroughMasterLongSendsUseChunksThatFitTheOuterFrame)
+{
+    Start(
+        [](const Bytes& rq, std::size_t)
+        {
+            const Bytes inner(rq.begin() + 5, rq.end() - 2);
+            return std::vector<Bytes>{ReplyTo(rq, ReplyTo(inner, {inner[5], inner[6]}))};
+        });
+    m_comm.m_eEndProduct = ENDPRODUCT_THROUGH_MASTER;
+    const Bytes data = Bytes(500, 0x3C);
+    EXPECT_EQ(RunRequest(m_comm, MSG_WRITE_PROGRAM, true, data.data(), 500), COMM_OK);
+    Bytes carried;
+    for (const Bytes& rq : m_peer->Requests())
+    {
+        EXPECT_LE(rq.size(), SEND_BUF_SIZE);
+        const Bytes inner(rq.begin() + 5, rq.end() - 2);
+        ASSERT_EQ(inner.size(), static_cast<std::size_t>(inner[1]) + 1);
+        const Bytes d = DataOf(inner);
+        carried.insert(carried.end(), d.begin() + 3, d.end());
+    }
+    EXPECT_EQ(m_peer->Requests().size(), 3u);
+    EXPECT_EQ(carried, data) << "every byte goes out, none twice";
+}
+
 TEST_P(Link, FirmwareSequenceCarriesOverCallsAndWrapsAfter255)
 {
     Start([](const Bytes& rq, std::size_t) { return std::vector<Bytes>{ReplyTo(rq, {1})}; });
