@@ -52,7 +52,45 @@ TEST_P(DumpBuildRoundTrip, ADumpOfAFileBuiltFromADumpIsTheSameDump)
 
 INSTANTIATE_TEST_SUITE_P(Fixtures, DumpBuildRoundTrip, testing::Values("small.json", "rich.json"),
                          [](const testing::TestParamInfo<const char*>& param)
-                         { return std::string(param.param).substr(0, 4); });
+                         {
+                             const std::string file = param.param;
+                             return file.substr(0, file.find('.'));
+                         });
+
+std::vector<std::string> Keys(const nlohmann::ordered_json& object)
+{
+    std::vector<std::string> keys;
+    for (const auto& item : object.items())
+        keys.push_back(item.key());
+    return keys;
+}
+
+// Scripts read the dump by these names, in this order.
+TEST(DumpBuild, TheDumpHasExactlyTheSchemaKeysInOrder)
+{
+    CTempDir dir;
+    ASSERT_EQ(RunCli({"build", SourcePath("tests/cli/fixtures/small.json").string(),
+                      dir.Str("small.zrv")})
+                  .exitCode,
+              0);
+    const auto dump = nlohmann::ordered_json::parse(RunCli({"dump", dir.Str("small.zrv")}).out);
+    using Names = std::vector<std::string>;
+    EXPECT_EQ(Keys(dump), (Names{"info", "system", "programs"}));
+    EXPECT_EQ(Keys(dump["info"]), (Names{"plant", "machine", "job", "comments"}));
+    EXPECT_EQ(Keys(dump["system"]),
+              (Names{"machineOffset", "scaleFactor", "direction", "ignoreModZ", "modZInput",
+                     "fastDebounce", "speedCompUpdateTime", "minimumRPM", "password", "wideValues",
+                     "reserved1", "reserved2", "programCount"}));
+    const auto& program = dump["programs"][1];
+    EXPECT_EQ(Keys(program), (Names{"number", "name", "description", "scaleFactor", "speedComp",
+                                    "speedCompOn", "speedCompOff", "dwellType", "setpoints"}));
+    EXPECT_EQ(Keys(program["setpoints"][0]), (Names{"channel", "on", "off"}));
+    EXPECT_EQ(dump["system"]["ignoreModZ"].size(), 8u);
+    EXPECT_EQ(dump["system"]["modZInput"].size(), 32u);
+    EXPECT_EQ(dump["system"]["fastDebounce"].size(), 16u);
+    EXPECT_EQ(program["speedCompOn"].size(), 16u);
+    EXPECT_EQ(program["dwellType"].size(), 32u);
+}
 
 TEST(DumpBuild, NamesAreDumpedAsStoredAndMissingFieldsTakeTheirDefaults)
 {
