@@ -122,6 +122,13 @@ std::vector<SPiece> CStation::Receive(const std::string& endpoint, const Bytes& 
         reply = raw;
         note = "fault echo";
     }
+    else if (std::uint8_t error = 0;
+             wrapped && m_options.faults.Take(EFault::Error, kCodePassThrough, &error))
+    {
+        // The master itself refuses the pass-through frame.
+        note = "error " + std::to_string(error) + ": fault error";
+        reply = BuildFrame(m_options.eChecksum, frame.wAddress, 0, Bytes{kCodePassThrough, error});
+    }
     else if (wrapped)
     {
         Bytes innerReply = m_device.Serve(innerRaw, inner, m_options.faults, note);
