@@ -55,6 +55,9 @@ bool CAtomicFile::Open()
         if (!ec)
             m_strTarget = resolved.string();
     }
+    // Renaming over a file would replace it even when it is write-protected; respect that.
+    if (::access(m_strTarget.c_str(), F_OK) == 0 && ::access(m_strTarget.c_str(), W_OK) != 0)
+        return Fail(errno);
     std::filesystem::path target(m_strTarget);
     if (!target.has_parent_path())
         target = std::filesystem::path(".") / target;

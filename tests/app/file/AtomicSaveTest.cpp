@@ -102,16 +102,22 @@ TEST_F(AtomicSave, TargetsThatCannotBeWrittenAreReported)
     EXPECT_TRUE(std::filesystem::is_empty(m_folder.File("folder.zrv")));
 }
 
-TEST_F(AtomicSave, ReadOnlyFolderKeepsItsFile)
+TEST_F(AtomicSave, WriteProtectionIsRespected)
 {
     if (geteuid() == 0)
-        GTEST_SKIP() << "root writes into read-only folders";
+        GTEST_SKIP() << "root writes whatever the permissions say";
     const std::string path = m_folder.File("p.zrv");
     filetest::WriteText(path, "OLD");
+    // A write-protected file in a writable folder, then a writable file in a read-only folder.
+    ASSERT_EQ(chmod(path.c_str(), 0444), 0);
+    ExpectFailedSave(path, "Permission denied");
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
     ASSERT_EQ(chmod(m_folder.Path().c_str(), 0555), 0);
+    m_messages.Clear();
     ExpectFailedSave(path, "Permission denied");
     ASSERT_EQ(chmod(m_folder.Path().c_str(), 0755), 0);
     EXPECT_EQ(filetest::ReadText(path), "OLD");
+    EXPECT_EQ(m_folder.Names().size(), 1u);
 }
 
 TEST_F(AtomicSave, SymbolicLinkStaysALinkToTheNewContent)
