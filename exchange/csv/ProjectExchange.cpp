@@ -307,7 +307,7 @@ bool CProjectExchange::SplitCsvLine(const std::string& line)
     size_t start = 0;
     // A comma in the very first character belongs to cell 0.
     size_t comma = line.find(',', 1);
-    while (comma != std::string::npos)
+    while (comma != std::string::npos && cells.size() <= kMaxCells)
     {
         cells.push_back(line.substr(start, comma - start));
         start = comma + 1;
