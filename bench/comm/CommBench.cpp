@@ -193,6 +193,7 @@ std::string DefaultSim()
 
 int main(int argc, char** argv)
 {
+    std::setvbuf(stdout, nullptr, _IOLBF, 0); // each figure as soon as it is measured
     SOptions o;
     o.strSim = DefaultSim();
     for (int i = 1; i < argc; ++i)
