@@ -352,9 +352,13 @@ bool CProjectExchange::RowStartsWith(std::initializer_list<const char*> cells, s
 std::string CProjectExchange::CellsFrom(size_t first) const
 {
     // A name or description holding commas arrives split; it is joined back as far as the five
-    // cells of a line carry it.
+    // cells of a line carry it. Empty cells at the end are the padding a spreadsheet adds to make
+    // every row five cells wide, not part of the text.
+    size_t end = m_cells.size();
+    while (end > first + 1 && m_cells[end - 1].empty())
+        --end;
     std::string text;
-    for (size_t i = first; i < m_cells.size(); ++i)
+    for (size_t i = first; i < end; ++i)
     {
         if (i > first)
             text += ',';

@@ -7,6 +7,7 @@
 #include "csv/CsvTexts.h"
 #include "csv/ProjectExchange.h"
 
+#include <algorithm>
 #include <functional>
 
 using filetest::AppFixture;
@@ -93,6 +94,12 @@ TEST_F(CsvImport, BusyWindowNamesTheFileAndTheSteps)
 TEST_F(CsvImport, RowsAreReadTheWayTheFormatSays)
 {
     const Lines example = csvtest::WorkedExampleLines();
+    Lines padded = example;
+    for (std::string& line : padded)
+    {
+        if (std::count(line.begin(), line.end(), ',') == 2)
+            line += ",,";
+    }
     struct Case
     {
         const char* what;
@@ -143,6 +150,13 @@ TEST_F(CsvImport, RowsAreReadTheWayTheFormatSays)
          [this] { EXPECT_EQ(Program(0)->GetSetPoints().GetCount(), 1); }},
         {"empty lines at the end", csvtest::Join(example) + "\r\n\r\n",
          [] { EXPECT_EQ(theApp.m_programs.GetCount(), 1); }},
+        {"rows padded to five cells by a spreadsheet", csvtest::Join(padded),
+         [this]
+         {
+             EXPECT_EQ(Program(0)->GetName(), "Main ");
+             EXPECT_EQ(Program(0)->GetDescription(), "");
+             EXPECT_EQ(Program(0)->GetSetPoints().GetCount(), 1);
+         }},
         {"only the system attributes", csvtest::Join(csvtest::SystemAttributeLines()),
          [] { EXPECT_EQ(theApp.m_programs.GetCount(), 0); }},
     };
