@@ -280,6 +280,33 @@ TEST_P(Link, AbortEndsTheWaitAndStaysUntilReset)
     EXPECT_EQ(RunRequest(m_comm, MSG_GET_INFO), COMM_OK);
 }
 
+TEST_P(Link, CancelThenReleaseLeavesTheLinkReadyForTheNextRequest)
+{
+    Start([](const Bytes& rq, std::size_t i)
+          { return i == 0 ? std::vector<Bytes>{} : std::vector<Bytes>{ReplyTo(rq, INFO)}; });
+    m_comm.SetTickMs(TICK_MS);
+    ASSERT_EQ(m_comm.ProccessMsgCode(MSG_GET_INFO, false, nullptr, 0, nullptr, 0, nullptr), 0u);
+    ASSERT_TRUE(m_peer->WaitForRequests(1, 5s));
+    // What a dialog's Cancel does: abort, then release the medium while the worker still runs.
+    m_comm.AbortCommunication();
+    m_comm.Free_CommunicationMedium();
+    EXPECT_FALSE(m_comm.HasWorker());
+    EXPECT_FALSE(m_comm.IsPortOpen());
+    EXPECT_FALSE(m_comm.IsAbortRequested());
+    EXPECT_EQ(m_comm.GetCommunicationStatusOfDll(), COMM_IDLE);
+
+    if (GetParam() == EMedium::Pty)
+    {
+        m_comm.SetComPortDevice(1, m_peer->DevicePath());
+        ASSERT_EQ(m_comm.InitializeCommMode(), COMM_OK);
+    }
+    else
+    {
+        m_comm.m_bSocketMode = true;
+    }
+    EXPECT_EQ(RunRequest(m_comm, MSG_GET_INFO), COMM_OK);
+}
+
 TEST_P(Link, StatusIsBusyUntilTheWorkerEndsThenFinal)
 {
     std::promise<void> release;
