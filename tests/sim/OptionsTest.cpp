@@ -3,8 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cctype>
 #include <map>
-#include <regex>
 #include <set>
 
 using namespace draxosim;
@@ -55,10 +55,15 @@ TEST(SimOptions, HelpDocumentsEveryOption)
     };
     std::set<std::string> documented;
     const std::string help = texts::kHelp;
-    std::regex option("--[a-z][a-z-]+");
-    for (auto it = std::sregex_iterator(help.begin(), help.end(), option);
-         it != std::sregex_iterator(); ++it)
-        documented.insert(it->str());
+    for (std::size_t at = help.find("--"); at != std::string::npos; at = help.find("--", at + 2))
+    {
+        std::size_t end = at + 2;
+        while (end < help.size() && (std::islower(static_cast<unsigned char>(help[end])) ||
+                                     (help[end] == '-' && end > at + 2)))
+            ++end;
+        if (end > at + 3)
+            documented.insert(help.substr(at, end - at));
+    }
     for (const auto& name : documented)
         EXPECT_TRUE(samples.count(name)) << name << " is in the help but not tested here";
     for (const auto& [name, value] : samples)
