@@ -39,6 +39,13 @@ ByteString CProgram::EncodeFile() const
 
 bool CProgram::DecodeFile(CByteReader& in)
 {
+    // The fields are written directly; a list holding this program must hear of it however the
+    // decoding ends.
+    struct NotifyOwner
+    {
+        CProgram& program;
+        ~NotifyOwner() { program.Changed(); }
+    } notify{*this};
     Reset();
     uint16_t number = 0;
     uint32_t scaleFactor = 0;
