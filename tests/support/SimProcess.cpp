@@ -94,6 +94,8 @@ void CSimProcess::Start(const std::vector<std::string>& args, SSimEndpoints endp
     posix_spawn_file_actions_init(&actions);
     posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+    // Descriptors the test left inheritable (a port it holds open, say) stay out of the child.
+    posix_spawn_file_actions_addclosefrom_np(&actions, 3);
 
     std::vector<char*> cargv;
     for (auto& a : argv)
