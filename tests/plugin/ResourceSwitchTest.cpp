@@ -34,6 +34,13 @@ protected:
 
     void Install(EResource resource)
     {
+        Place(resource);
+        Load();
+    }
+
+    // Puts the plug-in, Vantil and the chosen resource library into the folder.
+    void Place(EResource resource)
+    {
         fs::create_symlink(ZORVE_PLUGIN_PATH, m_folder.File(PluginText::kPluginFile));
         fs::create_symlink(ZORVE_VANTIL_PATH,
                            m_folder.File(fs::path(ZORVE_VANTIL_PATH).filename()));
@@ -42,8 +49,24 @@ protected:
             fs::create_symlink(ZORVE_ALT_RES_PATH, strRes);
         else if (resource == EResource::Broken)
             std::ofstream(strRes) << "not a library";
-        Load();
     }
+};
+
+// Puts the process's working folder back when the test is done with it.
+class CWorkingFolder
+{
+public:
+    CWorkingFolder() : m_previous(fs::current_path()) {}
+    ~CWorkingFolder()
+    {
+        std::error_code error;
+        fs::current_path(m_previous, error);
+    }
+    CWorkingFolder(const CWorkingFolder&) = delete;
+    CWorkingFolder& operator=(const CWorkingFolder&) = delete;
+
+private:
+    fs::path m_previous;
 };
 
 TEST_F(CInstalledPlugin, MissingOrBrokenResourceLibraryIsReported)
@@ -93,5 +116,31 @@ TEST_F(CInstalledPlugin, OwnTextsIgnoreTheResourceLibrary)
     EXPECT_FALSE(Host().Validate("X10", true).bOk);
     EXPECT_EQ(Host().TakeTexts(), std::vector<std::string>{Text(IDS_INVALID_ADDRESS_TYPE)});
     EXPECT_FALSE(IsLoaded(m_folder.File(PluginText::kResourceFile)));
+}
+// The host loads the plug-in by a relative path and then works in a project folder that holds a
+// library of the resource library's name: only the one beside the plug-in may be taken.
+TEST_F(CInstalledPlugin, ResourceLibraryStaysTheOneBesideThePlugin)
+{
+    Place(EResource::Translated);
+    CTempFolder project;
+    fs::create_symlink(ZORVE_PLUGIN_RES_PATH, project.File(PluginText::kResourceFile));
+
+    CWorkingFolder working;
+    fs::current_path(m_folder.Path());
+    m_pHost = std::make_unique<CPluginHost>(std::string("./") + PluginText::kPluginFile);
+    ASSERT_TRUE(Host().Loaded()) << Host().Error();
+    fs::current_path(project.Path());
+
+    ASSERT_TRUE(Host().LoadResourceDll(BRELIX_DRAXO_RES_LIBRARY))
+        << testing::PrintToString(Host().TakeTexts());
+    EXPECT_FALSE(Host().Validate("X10", true).bOk);
+    EXPECT_EQ(Host().TakeTexts(), std::vector<std::string>{kAltText});
+    EXPECT_FALSE(IsLoaded(project.File(PluginText::kResourceFile)));
+
+    // The plug-in's own handle is found as well.
+    ASSERT_TRUE(Host().LoadResourceDll(BRELIX_DRAXO_RES_OWN))
+        << testing::PrintToString(Host().TakeTexts());
+    EXPECT_FALSE(IsLoaded(m_folder.File(PluginText::kResourceFile)));
+    EXPECT_TRUE(Host().UnloadResourceDll());
 }
 } // namespace
