@@ -15,16 +15,6 @@ bool IsLetter(char c)
     return std::isalpha(static_cast<unsigned char>(c)) != 0;
 }
 
-std::string Trimmed(const std::string& strText)
-{
-    const char* pszBlanks = " \t";
-    const std::size_t nBegin = strText.find_first_not_of(pszBlanks);
-    if (nBegin == std::string::npos)
-        return {};
-    const std::size_t nEnd = strText.find_last_not_of(pszBlanks);
-    return strText.substr(nBegin, nEnd - nBegin + 1);
-}
-
 SAddressCheck Refused(int nError, unsigned nNumberMessage = 0)
 {
     SAddressCheck result;
@@ -34,10 +24,9 @@ SAddressCheck Refused(int nError, unsigned nNumberMessage = 0)
 }
 } // namespace
 
-SAddressCheck CheckAddress(const std::string& strAddress, bool bWordTag, const CVantil& vantil)
+SAddressCheck CheckAddress(const std::string& strText, bool bWordTag, const CVantil& vantil)
 {
-    const std::string strText = Trimmed(strAddress);
-
+    // The address starts with its letters: a leading blank leaves no prefix.
     std::size_t nPos = 0;
     std::string strPrefix;
     while (nPos < strText.size() && IsLetter(strText[nPos]))

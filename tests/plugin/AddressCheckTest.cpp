@@ -55,9 +55,9 @@ const SAccepted kAccepted[] = {
     {"R161", WORD, 5, 8, 320, 255, 0, 0},
     {"R237", WORD, 5, 20, 472, 255, 1, 0},
     {"R344/2", DISCRETE, 5, 5, 686, 2, 1, 1},
-    // Letters in any case, blanks around the text and the numbers.
+    // Letters in any case; blanks around the numbers are the parser's to take.
     {"r25/3", DISCRETE, 2, 2, 48, 3, 0, 1},
-    {"  R 26 ", WORD, 2, 2, 50, 255, 1, 0},
+    {"R 26 ", WORD, 2, 2, 50, 255, 1, 0},
     {"R26/ 4", DISCRETE, 2, 2, 50, 4, 1, 1},
     {"R007", WORD, 4, 4, 12, 255, 0, 0},
 };
@@ -103,6 +103,7 @@ const SRefused kRefused[] = {
     {"10", WORD, {IDS_INVALID_ADDRESS_TYPE}},
     {"RR5", WORD, {IDS_INVALID_ADDRESS_TYPE}},
     {"", WORD, {IDS_INVALID_ADDRESS_TYPE}},
+    {" R26", WORD, {IDS_INVALID_ADDRESS_TYPE}}, // the letters must come first
     // Registers between and beyond the rows.
     {"R0", WORD, {IDS_INVALID_ADDRESS}},
     {"R2", WORD, {IDS_INVALID_ADDRESS}},
@@ -139,6 +140,7 @@ const SRefused kRefused[] = {
     {"R25/3", WORD, {IDS_INVALID_BIT}},
     {"R25/", DISCRETE, {IDS_INVALID_BIT}},
     {"R25/100", DISCRETE, {IDS_INVALID_BIT}},
+    {"R25/15 ", DISCRETE, {IDS_INVALID_BIT}}, // the blank counts as a third character
     {"R25/01/", DISCRETE, {IDS_INVALID_BIT}},
     {"R25/x", DISCRETE, {IDS_NUMBER_NOT_UNSIGNED, IDS_INVALID_BIT}},
     {"R25/-1", DISCRETE, {IDS_NUMBER_NOT_UNSIGNED, IDS_INVALID_BIT}},
