@@ -29,6 +29,13 @@ bool ValidChannel(uint32_t channel)
     return channel >= 1 && channel <= MAX_CHANNELS;
 }
 
+// The device reads the name up to its first 0 byte, so a name holding one is sent (and counted)
+// only that far; otherwise the fields after it would be read out of place.
+size_t ImageNameLength(const std::string& name)
+{
+    return std::min(name.find('\0'), name.size());
+}
+
 // Largest block payload before the checksum: the device's rule is "length + entry + 8 <= 225".
 constexpr size_t BLOCK_FILL_LIMIT = 225;
 constexpr size_t BLOCK_FILL_RESERVE = 8;
@@ -390,7 +397,7 @@ bool CProgram::AddSetPoint(const CSetPoint& setPoint)
 
 uint32_t CProgram::GetHeaderSize() const
 {
-    return 9 + static_cast<uint32_t>(m_strName.size()) +
+    return 9 + static_cast<uint32_t>(ImageNameLength(m_strName)) +
            4 * static_cast<uint32_t>(GetSpeedCompCount());
 }
 
@@ -403,7 +410,7 @@ uint32_t CProgram::GetImageSize() const
 bool CProgram::CanBuildImage() const
 {
     // The head must fit into the first program-write block.
-    if (m_strName.size() > MAX_PROGRAM_NAME)
+    if (ImageNameLength(m_strName) > MAX_PROGRAM_NAME)
     {
         theApp.m_strLastError = StrFormat(AppText::ImageNameTooLong, static_cast<int>(m_nNumber),
                                           static_cast<int>(MAX_PROGRAM_NAME));
@@ -428,7 +435,7 @@ void CProgram::EncodeHead(CByteWriter& out) const
     out.PutU8(GetHeaderSize() + 1);
     out.PutU16(m_nNumber);
     out.PutU32(m_nScaleFactor);
-    out.PutCString(m_strName);
+    out.PutCString(m_strName.substr(0, ImageNameLength(m_strName)));
     uint32_t mask = 0;
     for (uint32_t i = 0; i < MAX_SPEEDCOMP_OUTPUTS; ++i)
     {
@@ -538,6 +545,9 @@ bool CProgram::SendImage(IBlockSink& sink)
 bool CProgram::DecodeImage(const uint8_t* data, size_t size)
 {
     Reset();
+    // Cleared before anything can fail: an image that ends early must not leave the setpoints
+    // this object held before next to the head it did read.
+    m_setPoints.RemoveAll();
     // The fields below are written directly; the owner hears of it however the decoding ends.
     struct NotifyAtEnd
     {
@@ -574,7 +584,6 @@ bool CProgram::DecodeImage(const uint8_t* data, size_t size)
             m_nSpeedCompOff[i] = DecodeSpeedComp(off);
         }
     }
-    m_setPoints.RemoveAll();
     uint16_t count = 0;
     if (!in.ReadU16(count))
     {

@@ -67,7 +67,7 @@ public:
     bool SetPointExists(const CSetPoint& setPoint) const { return m_setPoints.Exists(setPoint); }
 
     // Sizes of the device image.
-    uint32_t GetHeaderSize() const; // 9 + name length + 4 x compensated outputs
+    uint32_t GetHeaderSize() const; // 9 + name length (to a 0 byte) + 4 x compensated outputs
     uint32_t GetImageSize() const;  // header size + 10 + setpoints x 6 (or x 10)
 
     // Device image (checksum included). Refuses (false, reason in m_strLastError) a name longer

@@ -28,6 +28,9 @@ void CZORVEApp::ResetProject()
     m_sysAttr.Reset();
     m_strLastError.clear();
     m_bModified = 0;
+    // The views refill empty after a reset, so nothing stays selected.
+    m_nSelectedProgram = -1;
+    m_nSelectedSetPoint = -1;
 }
 
 uint32_t CZORVEApp::GetProjectSize() const

@@ -23,7 +23,8 @@ public:
     CZORVEApp& operator=(const CZORVEApp&) = delete;
 
     // Clears the programs and both clipboards, resets the system attributes, empties
-    // m_strLastError and clears m_bModified. The project information stays.
+    // m_strLastError, clears m_bModified and the headless selection. The project information
+    // stays.
     void ResetProject();
 
     // 108 + the image sizes of all programs.

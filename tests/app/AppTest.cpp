@@ -90,6 +90,13 @@ TEST_F(AppFixture, HeadlessSelection)
     EXPECT_EQ(theApp.GetSelectedProgramIndex(), -1);
     EXPECT_EQ(theApp.GetSelectedProgramScaleFactor(), 360u);
 
+    // A new project starts with nothing selected, whatever the previous one had.
+    theApp.SetSelectedProgramIndex(0);
+    theApp.ResetProject();
+    ASSERT_TRUE(theApp.m_programs.AddProgram(slow));
+    EXPECT_EQ(theApp.GetSelectedProgramIndex(), -1);
+    EXPECT_EQ(theApp.GetSelectedProgramScaleFactor(), 360u);
+
     EXPECT_EQ(theApp.GetSelectedSetPointIndex(), -1);
     EXPECT_EQ(theApp.m_strLastError, AppText::SetPointNotSelected);
 }

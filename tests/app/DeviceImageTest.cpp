@@ -227,6 +227,25 @@ TEST_F(AppFixture, AnOverlongNameIsRefusedBeforeAnyImageIsBuilt)
     EXPECT_TRUE(longName.SendImage(sink));
 }
 
+// The device reads the name up to its first 0 byte; the image must agree with its own length.
+TEST_F(AppFixture, ANameHoldingAZeroByteEndsThere)
+{
+    CProgram program = Program(4, "abc", 2);
+    ASSERT_TRUE(program.SetName(std::string("a\0c", 3))); // as an imported cell may hold it
+    CProgram plain = Program(4, "a", 2);
+    EXPECT_EQ(program.GetImageSize(), plain.GetImageSize());
+    ByteString image;
+    ASSERT_TRUE(program.EncodeImage(image));
+    ByteString expected;
+    ASSERT_TRUE(plain.EncodeImage(expected));
+    EXPECT_EQ(image, expected);
+    EXPECT_TRUE(IsProgramImageIntact(image.data(), image.size()));
+
+    program.SetStoredName(std::string("b\0", 2) + std::string(100, 'x'));
+    CRecordingBlockSink sink;
+    EXPECT_TRUE(program.SendImage(sink)); // one character as far as the device is concerned
+}
+
 TEST_F(AppFixture, ASetPointOnAChannelThatDoesNotExistIsNotSent)
 {
     CProgram program = Program(3, "abc", 0);
@@ -323,9 +342,12 @@ TEST_F(AppFixture, DecodeImageOfEveryTruncationFailsSafely)
     const size_t withoutChecksum = image.size() - 2;
     for (size_t length = 0; length < withoutChecksum; ++length)
     {
+        // The object held setpoints of its own before; none of them may survive the failure.
         CProgram back;
+        ASSERT_TRUE(back.AddSetPoint(CSetPoint(30, 1, 2)));
         const ByteString part(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(length));
         EXPECT_FALSE(back.DecodeImage(part)) << length;
+        EXPECT_FALSE(back.GetSetPoints().HasSetPointOn(30)) << length;
     }
     CProgram back;
     EXPECT_TRUE(back.DecodeImage(image.data(), withoutChecksum)); // the checksum is not read
