@@ -103,6 +103,10 @@ std::uint32_t CSerialComm::Exchange(CTransport& port, std::uint32_t dwTimeoutTic
         {
         case EPollResult::Ready:
             ProcessReply(port);
+            // Bytes that were waiting at the deadline have had their look; a line that keeps
+            // delivering must not keep the exchange alive beyond it.
+            if (!m_bReplyComplete && m_dwStatus == COMM_OK && CTransport::Clock::now() >= deadline)
+                m_dwStatus = COMM_TIMEOUT;
             break;
         case EPollResult::TimedOut:
             m_dwStatus = COMM_TIMEOUT;
