@@ -97,6 +97,10 @@ void CSerialComm::AbortCommunication()
 
 std::uint32_t CSerialComm::SendAndReceiveData()
 {
+    // Counts start afresh even for a call that is refused before anything goes out.
+    m_dwAmountSent = 0;
+    if (m_pdwReplyLen)
+        *m_pdwReplyLen = 0;
     const SMessageInfo* info = LookupMessage(m_byMsgCode);
     if (!info)
         return COMM_BAD_MESSAGE_CODE;
@@ -115,8 +119,10 @@ std::uint32_t CSerialComm::SendAndReceiveData()
         const std::uint32_t dwHeader = bMulti ? (kind == KIND_SEND ? 3 : 2) : 0;
         dwMaxChunk = std::min(MAX_CHUNK, SEND_BUF_SIZE - 2 * dwFrameOverhead - dwHeader);
     }
-    // One frame cannot carry more than a chunk; sending part of the data would lose the rest.
-    if (!bMulti && bCarriesData && m_dwDataLen > dwMaxChunk)
+    // These calls end after their first frame, which cannot carry more than a chunk; sending part
+    // of the data would lose the rest.
+    const bool bOneFrame = !bMulti || kind == KIND_EXCHANGE || byCode == MSG_FIRMWARE_DATA;
+    if (bOneFrame && bCarriesData && m_dwDataLen > dwMaxChunk)
         return COMM_REPLY_TOO_LONG;
 
     std::uint8_t bySeq = 0;
@@ -127,9 +133,7 @@ std::uint32_t CSerialComm::SendAndReceiveData()
         byFlags = m_byFrameFlags;
     }
     std::uint32_t dwSent = 0;
-    m_dwAmountSent = 0;
     std::uint32_t dwTotal = 0;
-    *m_pdwReplyLen = 0;
     std::uint8_t* pOut = m_pbyReply;
 
     for (;;)

@@ -246,11 +246,19 @@ TEST_P(Link, UnknownCodeGives28AndSendsNothing)
     EXPECT_TRUE(m_peer->Requests().empty());
 }
 
-TEST_P(Link, SingleFrameAbove240BytesIsRefusedUnsent)
+TEST_P(Link, OneFrameCallAbove240BytesIsRefusedUnsent)
 {
     Start([](const Bytes& rq, std::size_t) { return std::vector<Bytes>{ReplyTo(rq, {0})}; });
     const Bytes data(241, 1);
-    EXPECT_EQ(RunRequest(m_comm, MSG_WRITE_SYSATTR, false, data.data(), 241), COMM_REPLY_TOO_LONG);
+    // Each of these calls ends after its first frame, so the bytes beyond it would be lost.
+    const std::pair<std::uint8_t, bool> calls[] = {
+        {MSG_WRITE_SYSATTR, false}, {MSG_READ_SYSATTR, true}, {MSG_FIRMWARE_DATA, true}};
+    for (const auto& [code, multi] : calls)
+    {
+        EXPECT_EQ(RunRequest(m_comm, code, multi, data.data(), 241), COMM_REPLY_TOO_LONG)
+            << int(code);
+        EXPECT_EQ(m_comm.GetAmountOfDataSent(), 0u) << int(code);
+    }
     EXPECT_TRUE(m_peer->Requests().empty());
 }
 
