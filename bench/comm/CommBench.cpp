@@ -102,14 +102,15 @@ std::string Hex2(unsigned v)
     return b;
 }
 
-// An S2 file with the given number of image bytes from the firmware start address.
+// An S2 file with the given number of image bytes from the firmware start address, in records of
+// 16 bytes: fifteen fill a block exactly (a record that does not fit would end a block early).
 void WriteFirmware(const std::string& path, std::size_t size)
 {
     std::ofstream out(path);
-    for (std::size_t at = 0; at < size; at += 32)
+    for (std::size_t at = 0; at < size; at += 16)
     {
         const std::uint32_t addr = FIRMWARE_BASE + static_cast<std::uint32_t>(at);
-        const std::size_t n = std::min<std::size_t>(32, size - at);
+        const std::size_t n = std::min<std::size_t>(16, size - at);
         unsigned sum =
             static_cast<unsigned>(n + 4) + (addr >> 16) + ((addr >> 8) & 0xFF) + (addr & 0xFF);
         std::string line = "S2" + Hex2(static_cast<unsigned>(n + 4)) + Hex2(addr >> 16) +
