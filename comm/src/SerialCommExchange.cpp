@@ -114,8 +114,9 @@ std::uint32_t CSerialComm::Exchange(CTransport& port, std::uint32_t dwTimeoutTic
         case EPollResult::Woken:
             break;
         case EPollResult::Failed:
+            // The line's status cannot be read while waiting: counted as a time-out.
             RememberFailure(port);
-            m_dwStatus = COMM_IO_ERROR;
+            m_dwStatus = COMM_TIMEOUT;
             break;
         }
     }
