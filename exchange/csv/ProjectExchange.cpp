@@ -1,5 +1,6 @@
 #include "ProjectExchange.h"
 
+#include "AppStrings.h"
 #include "CsvTexts.h"
 #include "Limits.h"
 #include "MessageService.h"
@@ -263,7 +264,13 @@ bool CProjectExchange::ExportTo(const FileChooser& choose, bool dialog)
     m_busy.SetLine3("");
     const std::string path = choose ? choose() : std::string();
     if (path.empty())
+    {
+        // Only a dialog can be cancelled; an empty name given by a caller is a file that cannot
+        // be created.
+        if (!dialog)
+            Message(CsvText::UnableToOpen + path, MB_OK);
         return false;
+    }
     m_busy.StepIt();
     m_busy.SetLine1(CsvText::FileSelected);
     m_busy.SetLine1(CsvText::ExportingTo + FileName(path));
@@ -352,11 +359,15 @@ bool CProjectExchange::RowStartsWith(std::initializer_list<const char*> cells, s
 std::string CProjectExchange::CellsFrom(size_t first) const
 {
     // A name or description holding commas arrives split; it is joined back as far as the five
-    // cells of a line carry it. Empty cells at the end are the padding a spreadsheet adds to make
-    // every row five cells wide, not part of the text.
+    // cells of a line carry it. A spreadsheet that saves the file pads every row to five cells:
+    // empty cells at the end of a five-cell row are that padding, not part of the text. A shorter
+    // row is not padded, so a text ending in a comma keeps it.
     size_t end = m_cells.size();
-    while (end > first + 1 && m_cells[end - 1].empty())
-        --end;
+    if (end == kMaxCells)
+    {
+        while (end > first + 1 && m_cells[end - 1].empty())
+            --end;
+    }
     std::string text;
     for (size_t i = first; i < end; ++i)
     {
@@ -375,10 +386,14 @@ bool CProjectExchange::ReadSystemAttributesCsv(CCsvLineReader& in)
     // The offset is checked against the scale factor of the file, which its next row holds.
     const std::string offset = m_cells[2];
     if (!ReadRow(in) || !RowStartsWith({CsvText::SysAttr, CsvText::ScaleFactor}, 3) ||
-        !sys.SetScaleFactor(m_cells[2]) || !sys.SetMachineOffset(offset))
+        !sys.SetScaleFactor(m_cells[2]))
     {
+        // Without a usable scale-factor row the offset still fits the scale factor in force.
+        sys.SetMachineOffset(offset);
         return false;
     }
+    if (!sys.SetMachineOffset(offset))
+        return false;
     if (!ReadRow(in) || !RowStartsWith({CsvText::SysAttr, CsvText::Direction}, 3))
         return false;
     sys.SetDirection(m_cells[2] == CsvText::Clockwise ? 0u : 1u);
@@ -429,9 +444,12 @@ bool CProjectExchange::ReadProgramHeaderCsv(CCsvLineReader& in, CProgram& progra
     {
         return false;
     }
-    if (!ReadRow(in) || !RowStartsWith({CsvText::ProgramHeader, CsvText::ProgramDescription}, 3))
+    // Any other line here is passed over, as the format always did; the description is taken
+    // from its own row only (a row without a third cell holds an empty one).
+    if (!ReadRow(in))
         return false;
-    program.SetDescription(CellsFrom(2));
+    if (RowStartsWith({CsvText::ProgramHeader, CsvText::ProgramDescription}, 2))
+        program.SetDescription(CellsFrom(2));
     if (!ReadRow(in) || !RowStartsWith({CsvText::ProgramHeader, CsvText::ScaleFactor}, 3) ||
         !program.SetScaleFactor(m_cells[2]))
     {
@@ -514,8 +532,21 @@ bool CProjectExchange::AddQueuedSetPoints(CProgram& program)
     // value; adding from the last row back keeps such setpoints in the order the file lists them.
     std::vector<CSetPoint> queued;
     queued.swap(m_queued);
+    // The list checks the size against the project, which still holds this program without the
+    // setpoints being added here; measured so, a file could carry the project past the device's
+    // memory. Each setpoint is checked as if the program already held the ones before it.
+    const int index = theApp.m_programs.FindIndex(program);
+    const CProgram* stored = index >= 0 ? theApp.m_programs.GetAt(index) : nullptr;
+    const uint32_t others = stored ? theApp.GetProjectSize() - stored->GetImageSize() : 0;
     for (auto it = queued.rbegin(); it != queued.rend(); ++it)
     {
+        if (stored && others + program.GetImageSize() + SETPOINT_ENTRY_WIDE >= MAX_PROJECT_SIZE)
+        {
+            theApp.m_strLastError = AppText::ProjectSizeLimit;
+            // As the program's own add does when its list refuses.
+            Message(theApp.m_strLastError, MB_OK | MB_ICONSTOP);
+            return false;
+        }
         if (!program.AddSetPoint(*it))
             return false;
     }
@@ -590,7 +621,8 @@ bool CProjectExchange::ImportFrom(const FileChooser& choose, bool dialog)
         m_busy.SetLine1(CsvText::OpeningDialog);
     m_busy.SetLine3("");
     const std::string path = choose ? choose() : std::string();
-    if (path.empty())
+    // Only a dialog can be cancelled; an empty name given by a caller cannot be opened below.
+    if (path.empty() && dialog)
         return false;
     m_busy.SetLine1(CsvText::FileSelected);
     m_busy.SetLine1(CsvText::ImportingFrom + FileName(path));

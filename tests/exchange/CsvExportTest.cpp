@@ -127,11 +127,18 @@ TEST_F(CsvExport, EmptyProjectIsNotExported)
 TEST_F(CsvExport, FileThatCannotBeCreatedIsNamed)
 {
     csvtest::BuildWorkedExample();
-    const std::string path = m_folder.File("none/main.csv");
-    EXPECT_FALSE(ExportProjectToCsv(path));
-    ASSERT_EQ(m_messages.Count(), 1u);
-    EXPECT_EQ(m_messages.Last().text, CsvText::UnableToOpen + path);
-    EXPECT_EQ(theApp.m_strLastError, m_messages.Last().text);
+    // An empty name from a caller is no cancelled dialog: it fails like any other.
+    for (const std::string& path : {m_folder.File("none/main.csv"), std::string()})
+    {
+        SCOPED_TRACE(path);
+        m_messages.Clear();
+        theApp.m_strLastError.clear();
+        EXPECT_FALSE(ExportProjectToCsv(path));
+        ASSERT_EQ(m_messages.Count(), 1u);
+        EXPECT_EQ(m_messages.Last().text, CsvText::UnableToOpen + path);
+        EXPECT_EQ(theApp.m_strLastError, m_messages.Last().text);
+    }
+    EXPECT_TRUE(m_folder.Names().empty());
 }
 
 TEST_F(CsvExport, FailedWriteKeepsThePreviousFile)

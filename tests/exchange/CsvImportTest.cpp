@@ -1,6 +1,8 @@
 // Import of a CSV file into the project: what it takes, what it refuses and what it says.
 
+#include "AppStrings.h"
 #include "CsvFixtures.h"
+#include "Limits.h"
 #include "MessageService.h"
 #include "TextUtil.h"
 #include "csv/CsvCommands.h"
@@ -159,6 +161,20 @@ TEST_F(CsvImport, RowsAreReadTheWayTheFormatSays)
          }},
         {"only the system attributes", csvtest::Join(csvtest::SystemAttributeLines()),
          [] { EXPECT_EQ(theApp.m_programs.GetCount(), 0); }},
+        {"description row without a third cell",
+         csvtest::Join(With(example, kLineDescription, "PROGRAM_HEADER_INFO,Program Description")),
+         [this]
+         {
+             EXPECT_EQ(Program(0)->GetDescription(), "");
+             EXPECT_EQ(Program(0)->GetSetPoints().GetCount(), 1);
+         }},
+        {"another line in place of the description is passed over",
+         csvtest::Join(With(example, kLineDescription, "PROGRAM_HEADER_INFO,Remark,x")),
+         [this]
+         {
+             EXPECT_EQ(Program(0)->GetDescription(), "");
+             EXPECT_EQ(Program(0)->GetScaleFactor(), 360u);
+         }},
     };
     for (const Case& c : cases)
     {
@@ -306,4 +322,45 @@ TEST_F(CsvImport, LinesSplitAtCommasIntoAtMostFiveCells)
         EXPECT_EQ(exchange.SplitCsvLine(c.line), c.accepted);
         EXPECT_EQ(exchange.Cells(), c.cells);
     }
+}
+
+TEST_F(CsvImport, OffsetOfARefusedScaleFactorRowStillCountsWhenItFits)
+{
+    // The offset waits for the scale-factor row; when that row is refused the offset is still
+    // taken against the scale factor in force, as it was before it waited.
+    const Lines example = csvtest::WorkedExampleLines();
+    EXPECT_FALSE(
+        Import(With(With(example, kLineMachineOffset, "SYSTEM_ATTRIBUTES,Machine Offset,300"),
+                    kLineScaleFactor, "SYSTEM_ATTRIBUTES,Scale Factor,5000")));
+    EXPECT_EQ(theApp.m_sysAttr.GetScaleFactor(), 360u);
+    EXPECT_EQ(theApp.m_sysAttr.GetMachineOffset(), 300u);
+}
+
+TEST_F(CsvImport, SetPointsOfTheLastProgramStopAtTheSizeLimit)
+{
+    // 80 programs of 256 setpoints (1558 bytes each) leave room for the head of an 81st and 196
+    // of its setpoints. Its setpoints are checked against the project, which holds it without
+    // them, so each must count the ones added before it.
+    Lines lines = csvtest::SystemAttributeLines();
+    for (int number = 1; number <= 81; ++number)
+    {
+        Lines setPoints;
+        for (int i = 0; i < 256; ++i)
+        {
+            setPoints.push_back("SETPOINT_INFO," + std::to_string(i % 32 + 1) +
+                                ",Angle On Angle Off," + std::to_string(i) + ",359");
+        }
+        const std::string name = StrFormat("p%02d", number);
+        for (const std::string& line : csvtest::ProgramLines(number, name, setPoints))
+            lines.push_back(line);
+    }
+    EXPECT_FALSE(Import(lines));
+    ASSERT_EQ(m_messages.Count(), 2u);
+    EXPECT_EQ(m_messages.All()[0].text, AppText::ProjectSizeLimit);
+    EXPECT_EQ(m_messages.All()[0].flags, MB_OK | MB_ICONSTOP);
+    EXPECT_EQ(m_messages.Last().text, CsvText::ErrorSetPoints);
+    ASSERT_EQ(theApp.m_programs.GetCount(), 81);
+    EXPECT_EQ(theApp.m_programs.GetAt(79)->GetSetPoints().GetCount(), 256);
+    EXPECT_TRUE(theApp.m_programs.GetAt(80)->GetSetPoints().IsEmpty());
+    EXPECT_LT(theApp.GetProjectSize(), MAX_PROJECT_SIZE);
 }

@@ -77,11 +77,26 @@ TEST_F(CsvRoundTrip, RichProjectComesBack)
 
 TEST_F(CsvRoundTrip, CommasInNamesAndDescriptionsComeBackWhenTheLineHoldsThem)
 {
-    CProgram program = filetest::MakeProgram(1, "A,B");
-    program.SetDescription("x, y, z");
-    filetest::AddProgram(program);
-    ExportImportExport();
-    ASSERT_EQ(theApp.m_programs.GetCount(), 1);
-    EXPECT_EQ(theApp.m_programs.GetAt(0)->GetName(), "A,B");
-    EXPECT_EQ(theApp.m_programs.GetAt(0)->GetDescription(), "x, y, z");
+    struct Case
+    {
+        const char* name;
+        const char* description;
+    };
+    const Case cases[] = {
+        {"A,B", "x, y, z"},
+        {"AB,", "x,"}, // a row of fewer than five cells is no spreadsheet padding
+        {",AB", ",x"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        theApp.ResetProject();
+        CProgram program = filetest::MakeProgram(1, c.name);
+        program.SetDescription(c.description);
+        filetest::AddProgram(program);
+        ExportImportExport();
+        ASSERT_EQ(theApp.m_programs.GetCount(), 1);
+        EXPECT_EQ(theApp.m_programs.GetAt(0)->GetName(), c.name);
+        EXPECT_EQ(theApp.m_programs.GetAt(0)->GetDescription(), c.description);
+    }
 }
