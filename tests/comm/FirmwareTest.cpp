@@ -454,3 +454,34 @@ TEST(UploadCancel, AbortFromTheIdleCallbackEndsTheUploadWith26)
     EXPECT_EQ(progress.texts.back(), std::to_string(percent) + "%");
     EXPECT_EQ(progress.positions.back(), static_cast<int>(std::min(percent, 100u)));
 }
+
+TEST(UploadCancel, AbortAndReleaseFromTheIdleCallbackEndUploadAndLeaveTheLinkReset)
+{
+    CScriptedPeer peer(
+        CScriptedPeer::EMedium::Pty, [](const Bytes& rq, std::size_t i)
+        { return i == 0 ? std::vector<Bytes>{ReplyTo(rq, {1})} : std::vector<Bytes>{}; });
+    CSerialComm comm;
+    ASSERT_EQ(comm.OpenCOMPortPath(peer.DevicePath()), COMM_OK);
+    TempFile file(Lines(Records(FIRMWARE_BASE, Pattern(720), 16)));
+    int calls = 0;
+    comm.SetIdleCallback(
+        [&]
+        {
+            ++calls;
+            // A dialog's Cancel: abort, then release the medium, while the block is in flight.
+            if (peer.Requests().size() >= 2 && comm.IsPortOpen())
+            {
+                comm.AbortCommunication();
+                comm.Free_CommunicationMedium();
+            }
+        });
+    const auto t0 = std::chrono::steady_clock::now();
+    EXPECT_EQ(comm.UploadDriverExecToPanel(file.Path(), nullptr, false), COMM_FILE_OPEN_FAILED);
+    EXPECT_LT(std::chrono::steady_clock::now() - t0, std::chrono::seconds(2));
+    EXPECT_EQ(peer.Requests().size(), 2u) << "nothing after the cancel";
+    EXPECT_FALSE(comm.IsPortOpen());
+    EXPECT_FALSE(comm.HasWorker());
+    EXPECT_FALSE(comm.IsAbortRequested());
+    EXPECT_EQ(comm.GetCommErrorCode(), COMM_IDLE);
+    EXPECT_GT(calls, 0);
+}
