@@ -18,6 +18,22 @@ std::string ErrorText(int error)
     return std::error_code(error, std::generic_category()).message();
 }
 
+// The file a symbolic link finally names, also when that file does not exist yet (a new file is
+// created where the link points, as writing through the link would).
+std::string LinkDestination(const std::string& link)
+{
+    std::filesystem::path path(link);
+    std::error_code ec;
+    for (int hop = 0; hop < 40 && std::filesystem::is_symlink(path, ec); ++hop)
+    {
+        std::filesystem::path next = std::filesystem::read_symlink(path, ec);
+        if (ec)
+            break;
+        path = next.is_absolute() ? next : path.parent_path() / next;
+    }
+    return path.string();
+}
+
 std::string NextTempName(const std::filesystem::path& target)
 {
     static std::atomic<unsigned> counter{0};
@@ -47,35 +63,43 @@ bool CAtomicFile::Open()
 {
     if (m_strTarget.empty())
         return Fail(ENOENT);
-    std::error_code ec;
-    // Replacing a symbolic link would cut it; write where it points instead.
-    if (std::filesystem::is_symlink(m_strTarget, ec))
+    struct stat target
     {
-        auto resolved = std::filesystem::weakly_canonical(m_strTarget, ec);
-        if (!ec)
-            m_strTarget = resolved.string();
+    };
+    const bool exists = ::stat(m_strTarget.c_str(), &target) == 0; // through any links
+    // A device, pipe or socket has no contents to keep, and renaming over it would put a plain
+    // file in its place: such a target is written directly.
+    if (exists && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode))
+    {
+        int fd = ::open(m_strTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        if (fd < 0)
+            return Fail(errno);
+        m_fd = fd;
+        m_bDirect = true;
+        return true;
     }
+    // Replacing a symbolic link would cut it; write where it points instead.
+    std::error_code ec;
+    if (std::filesystem::is_symlink(m_strTarget, ec))
+        m_strTarget = LinkDestination(m_strTarget);
     // Renaming over a file would replace it even when it is write-protected; respect that.
-    if (::access(m_strTarget.c_str(), F_OK) == 0 && ::access(m_strTarget.c_str(), W_OK) != 0)
+    if (exists && ::access(m_strTarget.c_str(), W_OK) != 0)
         return Fail(errno);
-    std::filesystem::path target(m_strTarget);
-    if (!target.has_parent_path())
-        target = std::filesystem::path(".") / target;
+    std::filesystem::path path(m_strTarget);
+    if (!path.has_parent_path())
+        path = std::filesystem::path(".") / path;
 
     for (int attempt = 0; attempt < 100; ++attempt)
     {
-        std::string temp = NextTempName(target);
+        std::string temp = NextTempName(path);
         // 0666 lets the umask decide, as for any new file the user saves.
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
         {
             m_fd = fd;
             m_strTemp = temp;
-            struct stat old
-            {
-            };
-            if (::stat(m_strTarget.c_str(), &old) == 0 && S_ISREG(old.st_mode))
-                (void)::fchmod(fd, old.st_mode & 07777);
+            if (exists && S_ISREG(target.st_mode))
+                (void)::fchmod(fd, target.st_mode & 07777);
             return true;
         }
         if (errno != EEXIST)
@@ -125,12 +149,18 @@ bool CAtomicFile::Commit()
         return false;
     }
     bool ok = Flush();
-    if (ok && ::fsync(m_fd) != 0)
+    // A pipe or terminal cannot be synced; its bytes are gone to the reader once written.
+    if (ok && ::fsync(m_fd) != 0 && !(m_bDirect && (errno == EINVAL || errno == EROFS)))
         ok = Fail(errno);
     int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0 && ok)
         ok = Fail(errno);
+    if (m_bDirect)
+    {
+        m_bCommitted = ok;
+        return ok;
+    }
     if (ok && ::rename(m_strTemp.c_str(), m_strTarget.c_str()) != 0)
         ok = Fail(errno);
     if (!ok)

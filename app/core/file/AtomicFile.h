@@ -18,7 +18,8 @@ public:
     // Buffered; the first failure sticks, later writes do nothing and Commit fails.
     bool Write(const void* data, size_t size);
     bool Write(const std::string& text) { return Write(text.data(), text.size()); }
-    // Flushes, syncs and closes the temporary file, then renames it over the target.
+    // Flushes, syncs and closes the temporary file, then renames it over the target. A target
+    // that is a device, pipe or socket is written directly instead (nothing there to keep).
     bool Commit();
     // Removes the temporary file; the target stays as it was.
     void Discard();
@@ -39,4 +40,6 @@ private:
     std::string m_strError;
     int m_fd = -1;
     bool m_bCommitted = false;
+    // The target is a device, pipe or socket, written in place (there is nothing to rename).
+    bool m_bDirect = false;
 };

@@ -10,6 +10,7 @@
 
 #include <gmock/gmock.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -122,15 +123,78 @@ TEST_F(AtomicSave, WriteProtectionIsRespected)
 
 TEST_F(AtomicSave, SymbolicLinkStaysALinkToTheNewContent)
 {
-    const std::string real = m_folder.File("real.zrv");
-    const std::string link = m_folder.File("link.zrv");
-    filetest::WriteText(real, "OLD");
-    ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
-    CProjectFile file;
-    ASSERT_TRUE(file.Save(link)) << file.Error();
-    EXPECT_TRUE(std::filesystem::is_symlink(link));
-    EXPECT_EQ(filetest::ReadBytes(real), CProjectFile::Encode());
-    EXPECT_EQ(theApp.m_strProjectPath, link);
+    struct Case
+    {
+        const char* what;
+        bool existing;
+    };
+    for (const Case& c :
+         {Case{"to an existing file", true}, Case{"to a file not there yet", false}})
+    {
+        SCOPED_TRACE(c.what);
+        const std::string real = m_folder.File(std::string("real-") + c.what);
+        const std::string link = m_folder.File(std::string("link-") + c.what);
+        if (c.existing)
+            filetest::WriteText(real, "OLD");
+        ASSERT_EQ(symlink(real.c_str(), link.c_str()), 0);
+        CProjectFile file;
+        ASSERT_TRUE(file.Save(link)) << file.Error();
+        EXPECT_TRUE(std::filesystem::is_symlink(link));
+        EXPECT_EQ(filetest::ReadBytes(real), CProjectFile::Encode());
+        EXPECT_EQ(theApp.m_strProjectPath, link);
+    }
+}
+
+TEST_F(AtomicSave, PipesAndDevicesAreWrittenInPlace)
+{
+    // Renaming over such a target would leave a plain file where the pipe or device was (saving
+    // to /dev/stdout once replaced that link in /dev).
+    const std::string fifo = m_folder.File("pipe");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    // Held open for reading and writing, the pipe takes the save without blocking.
+    const int fifoEnd = open(fifo.c_str(), O_RDWR | O_NONBLOCK);
+    ASSERT_GE(fifoEnd, 0);
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_NONBLOCK), 0);
+    const std::string linkToFifo = m_folder.File("link-to-pipe");
+    ASSERT_EQ(symlink(fifo.c_str(), linkToFifo.c_str()), 0);
+    const std::string likeStdout = m_folder.File("stdout");
+    const std::string procLink = "/proc/self/fd/" + std::to_string(ends[1]);
+    ASSERT_EQ(symlink(procLink.c_str(), likeStdout.c_str()), 0);
+
+    struct Case
+    {
+        const char* what;
+        std::string target;
+        int readEnd;
+    };
+    const Case cases[] = {
+        {"pipe", fifo, fifoEnd},
+        {"link to a pipe", linkToFifo, fifoEnd},
+        {"link to a descriptor, as /dev/stdout", likeStdout, ends[0]},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        CProjectFile file;
+        ASSERT_TRUE(file.Save(c.target)) << file.Error();
+        std::string received(4096, '\0');
+        const ssize_t n = read(c.readEnd, received.data(), received.size());
+        received.resize(n > 0 ? static_cast<size_t>(n) : 0);
+        const ByteString bytes = CProjectFile::Encode();
+        EXPECT_EQ(received, std::string(bytes.begin(), bytes.end()));
+    }
+    struct stat st
+    {
+    };
+    ASSERT_EQ(stat(fifo.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISFIFO(st.st_mode));
+    EXPECT_TRUE(std::filesystem::is_symlink(linkToFifo));
+    EXPECT_TRUE(std::filesystem::is_symlink(likeStdout));
+    EXPECT_EQ(m_folder.Names().size(), 3u); // nothing left beside them
+    close(fifoEnd);
+    close(ends[0]);
+    close(ends[1]);
 }
 
 TEST_F(AtomicSave, DiscardedFileLeavesNothingBehind)
