@@ -67,8 +67,13 @@ bool CSerialComm::SetCommModeToEthernet(void* hDriverLib)
     return true;
 }
 
-void CSerialComm::SetUpMessage(std::uint8_t byCode, std::uint8_t byDataLen)
+bool CSerialComm::SetUpMessage(std::uint8_t byCode, std::uint8_t byDataLen)
 {
+    // Header (5 bytes) + data + checksum must stay inside the send buffer; a caller of this public
+    // call could otherwise make it write past the end.
+    const std::size_t tail = m_eChecksumType == CHECKSUM_NONE ? 0 : 2;
+    if (5u + byDataLen + tail > SEND_BUF_SIZE)
+        return false;
     m_bySendBuf[0] = FRAME_START;
     m_bySendBuf[4] = byCode;
     if (m_eEndProduct == ENDPRODUCT_THROUGH_MASTER && byCode != MSG_PASS_THROUGH)
@@ -85,7 +90,7 @@ void CSerialComm::SetUpMessage(std::uint8_t byCode, std::uint8_t byDataLen)
     if (m_eChecksumType == CHECKSUM_NONE)
     {
         m_bySendBuf[1] = static_cast<std::uint8_t>(byDataLen + 4);
-        return;
+        return true;
     }
     m_bySendBuf[1] = static_cast<std::uint8_t>(byDataLen + 6);
     std::uint16_t sum = 0;
@@ -93,6 +98,7 @@ void CSerialComm::SetUpMessage(std::uint8_t byCode, std::uint8_t byDataLen)
                       &sum);
     m_bySendBuf[5 + byDataLen] = static_cast<std::uint8_t>(sum & 0xFF);
     m_bySendBuf[6 + byDataLen] = static_cast<std::uint8_t>(sum >> 8);
+    return true;
 }
 
 namespace

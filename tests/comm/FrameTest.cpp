@@ -74,6 +74,19 @@ TEST(Frame, WithoutChecksumIsFourBytesLonger)
     EXPECT_EQ(SentFrame(comm), (Bytes{0xAA, 0x05, 0x10, 0x01, 0x20, 0x42}));
 }
 
+TEST(Frame, DataThatWouldOverrunTheSendBufferIsRefused)
+{
+    CSerialComm comm;
+    comm.m_bySendBuf[0] = 0x55;
+    EXPECT_FALSE(comm.SetUpMessage(MSG_LOAD_MEMORY, 249)); // 5 + 249 + 2 > 255
+    EXPECT_EQ(comm.m_bySendBuf[0], 0x55);
+    EXPECT_TRUE(comm.SetUpMessage(MSG_LOAD_MEMORY, 248));
+    EXPECT_EQ(comm.m_bySendBuf[1], 254);
+    comm.SetCheckSum(CHECKSUM_NONE);
+    EXPECT_TRUE(comm.SetUpMessage(MSG_LOAD_MEMORY, 250));
+    EXPECT_FALSE(comm.SetUpMessage(MSG_LOAD_MEMORY, 251));
+}
+
 TEST(Frame, UnknownChecksumTypeStoresZero)
 {
     std::uint16_t sum = 0xFFFF;

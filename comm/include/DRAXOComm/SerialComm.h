@@ -90,7 +90,8 @@ public:
     // --- frames ---
     static void CalculateChecksum(CHECKSUM_TYPE eType, const std::uint8_t* pBytes,
                                   std::uint16_t wCount, std::uint16_t* pwResult);
-    void SetUpMessage(std::uint8_t byCode, std::uint8_t byDataLen);
+    // False, with the buffer untouched, when the data would not fit one frame in m_bySendBuf.
+    bool SetUpMessage(std::uint8_t byCode, std::uint8_t byDataLen);
     std::uint32_t VerifyReply(std::uint8_t byLen);
     std::uint32_t VerifyReplyZORVE(std::uint8_t byLen);
     void GetReplyData(std::uint8_t** ppData, std::uint8_t* pbyLen);
