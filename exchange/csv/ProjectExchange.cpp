@@ -534,13 +534,15 @@ bool CProjectExchange::AddQueuedSetPoints(CProgram& program)
     queued.swap(m_queued);
     // The list checks the size against the project, which still holds this program without the
     // setpoints being added here; measured so, a file could carry the project past the device's
-    // memory. Each setpoint is checked as if the program already held the ones before it.
+    // memory. So the project with the program as it grows must stay below the limit, as an added
+    // program must.
     const int index = theApp.m_programs.FindIndex(program);
     const CProgram* stored = index >= 0 ? theApp.m_programs.GetAt(index) : nullptr;
     const uint32_t others = stored ? theApp.GetProjectSize() - stored->GetImageSize() : 0;
+    const uint32_t entry = theApp.m_sysAttr.GetSetPointEntrySize();
     for (auto it = queued.rbegin(); it != queued.rend(); ++it)
     {
-        if (stored && others + program.GetImageSize() + SETPOINT_ENTRY_WIDE >= MAX_PROJECT_SIZE)
+        if (stored && others + program.GetImageSize() + entry >= MAX_PROJECT_SIZE)
         {
             theApp.m_strLastError = AppText::ProjectSizeLimit;
             // As the program's own add does when its list refuses.

@@ -2,6 +2,7 @@
 // carries it.
 
 #include "CsvFixtures.h"
+#include "TextUtil.h"
 #include "csv/CsvCommands.h"
 #include "csv/CsvTexts.h"
 #include "csv/ProjectExchange.h"
@@ -99,4 +100,30 @@ TEST_F(CsvRoundTrip, CommasInNamesAndDescriptionsComeBackWhenTheLineHoldsThem)
         EXPECT_EQ(theApp.m_programs.GetAt(0)->GetName(), c.name);
         EXPECT_EQ(theApp.m_programs.GetAt(0)->GetDescription(), c.description);
     }
+}
+
+TEST_F(CsvRoundTrip, ProjectJustUnderTheSizeLimitComesBack)
+{
+    // 80 programs of 1558 bytes, then one of 24 + 196 x 6 bytes: 125948 bytes, 4 below the
+    // limit, so its last setpoint would not pass a check of 10 more bytes.
+    auto fill = [](CProgram& program, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            filetest::AddSetPoint(program, static_cast<uint32_t>(i % 32 + 1),
+                                  static_cast<uint32_t>(i), 359);
+    };
+    for (uint32_t number = 1; number <= 80; ++number)
+    {
+        CProgram program = filetest::MakeProgram(number, StrFormat("p%02u", number));
+        fill(program, 256);
+        filetest::AddProgram(program);
+    }
+    CProgram last = filetest::MakeProgram(81, "abcde");
+    fill(last, 196);
+    filetest::AddProgram(last);
+    ASSERT_EQ(theApp.GetProjectSize(), 125948u);
+
+    const auto [first, second] = ExportImportExport();
+    EXPECT_EQ(second, first);
+    EXPECT_EQ(theApp.GetProjectSize(), 125948u);
 }
