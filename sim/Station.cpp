@@ -106,8 +106,11 @@ std::vector<SPiece> CStation::Receive(const std::string& endpoint, const Bytes& 
         }
         wrapped = true;
     }
-    else if (!m_options.bMaster && frame.wAddress != m_options.wAddress)
+    else if (!m_options.bMaster && frame.wAddress != m_options.wAddress &&
+             frame.wAddress != kInnerAddress)
     {
+        // A card attached directly is always addressed 1,1 once the host has detected it (and
+        // behind a master too), so it answers 1,1 as well as its own address.
         m_log.Write(endpoint, "rx", raw, "not addressed to this unit, ignored");
         return {};
     }

@@ -20,8 +20,10 @@ Endpoints (at least one; each may be given more than once):
                          like a serial port. An existing symlink at LINK is replaced.
 
 Addressing:
-  --address G,U          the unit's group (0-15) and unit (0-4095); default 1,1. Frames addressed
-                         to any other unit are ignored, as on a shared line.
+  --address G,U          the unit's group (0-15) and unit (0-4095); default 1,1. A unit attached
+                         directly also answers 1,1 (the host addresses a card it found attached
+                         directly as 1,1); frames to any other unit are ignored, as on a shared
+                         line.
   --master               play a master unit instead: it takes every direct frame, answers the
                          information request with device type 'S', and passes pass-through frames
                          addressed to G,U to the DRAXO behind it (whose own frames are addressed 1,1).

@@ -113,17 +113,23 @@ TEST(SimProcess, FramesForOtherUnitsAreIgnored)
                     SSimEndpoints{false, true});
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
     CPtyClient pty(sim.PtyLink());
-    pty.Write(Request(kMsgGetInfo, {}, 0x1001));
+    const Bytes other = Request(kMsgGetInfo, {}, 0x2005);
+    pty.Write(other);
     SReceived reply = pty.Exchange(Request(kMsgGetInfo, {}, 0x3102));
     // Only the second request was answered, and the first left its trace in the log.
     SFrame answer = Parsed(reply.Frame());
     EXPECT_EQ(answer.wAddress, 0x3102);
     EXPECT_EQ(reply.bytes.size(), reply.Frame().size());
     const std::string log = ReadFile(dir.File("frames.log"));
-    EXPECT_NE(log.find("pty rx AA 06 10 01 12 B8 65 # not addressed to this unit, ignored"),
+    EXPECT_NE(log.find("pty rx " + Hex(other) + " # not addressed to this unit, ignored"),
               std::string::npos)
         << log;
     EXPECT_NE(log.find("pty tx AA 18 31 02 12"), std::string::npos) << log;
+
+    // Once the host has found a card attached directly it addresses it as 1,1.
+    SFrame direct = Parsed(pty.Exchange(Request(kMsgGetInfo, {}, 0x1001)).Frame());
+    EXPECT_EQ(direct.wAddress, 0x1001);
+    EXPECT_EQ(direct.data.size(), 18u);
 }
 
 TEST(SimProcess, LineFaults)
