@@ -71,7 +71,8 @@ public:
     // adds them to the program in the order the file lists them.
     bool ReadSetPointsCsv(CCsvLineReader& in, CProgram& program);
     // Row appliers shared with the workbook import. ApplySetPointRow checks the row and queues
-    // its setpoint; AddQueuedSetPoints then adds the queue to the program with all its rules.
+    // its setpoint; AddQueuedSetPoints then adds the queue to the program with all its rules,
+    // keeping the project (which holds the program without them) below the size limit.
     bool ApplySpeedCompRow(CProgram& program);
     bool ApplySetPointRow(CProgram& program);
     bool AddQueuedSetPoints(CProgram& program);
