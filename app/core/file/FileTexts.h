@@ -32,4 +32,7 @@ inline constexpr char DamageProgramRefused[] =
     "reading stopped at program %d of %d (number %u): %s The programs after it were not loaded";
 inline constexpr char ProgramsLeftOut[] = "%d program(s) of the file were not loaded:";
 inline constexpr char ProgramLeftOut[] = "Program %u (%s): %s";
+inline constexpr char MoreProgramsLeftOut[] = "... and %d more.";
+// A foreign file can hold thousands of refused programs; the message names this many.
+inline constexpr size_t MaxProgramsNamed = 20;
 } // namespace FileText

@@ -6,6 +6,7 @@
 #include "TextUtil.h"
 #include "ZORVEApp.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <filesystem>
 #include <fstream>
@@ -123,8 +124,12 @@ CProjectFile::Result CProjectFile::Read(const uint8_t* data, size_t size,
         if (!m_strProblems.empty())
             m_strProblems += "\n\n";
         m_strProblems += StrFormat(FileText::ProgramsLeftOut, static_cast<int>(skipped.size()));
-        for (const std::string& line : skipped)
-            m_strProblems += "\n" + line;
+        const size_t named = std::min(skipped.size(), FileText::MaxProgramsNamed);
+        for (size_t i = 0; i < named; ++i)
+            m_strProblems += "\n" + skipped[i];
+        if (skipped.size() > named)
+            m_strProblems += "\n" + StrFormat(FileText::MoreProgramsLeftOut,
+                                              static_cast<int>(skipped.size() - named));
     }
     if (m_strProblems.empty())
         return Result::Loaded;

@@ -200,6 +200,23 @@ TEST_F(ProjectFileRead, ProgramsTheAddRefusesAreLeftOutAndNamed)
     EXPECT_EQ(m_messages.Last().text, expected);
 }
 
+TEST_F(ProjectFileRead, AFileOfManyRefusedProgramsNamesOnlyTheFirstOnes)
+{
+    std::vector<ByteString> records{Record(1, "abc")};
+    for (int i = 0; i < 30; ++i)
+        records.push_back(Record(1, "dup" + std::to_string(i)));
+    CProjectFile file;
+    EXPECT_EQ(file.Read(FileWith(records), "many.zrv"), Result::Incomplete);
+    EXPECT_EQ(theApp.m_programs.GetCount(), 1);
+    std::string expected = StrFormat(FileText::ProgramsLeftOut, 30);
+    for (size_t i = 0; i < FileText::MaxProgramsNamed; ++i)
+        expected += "\n" + StrFormat(FileText::ProgramLeftOut, 1u,
+                                     ("dup" + std::to_string(i)).c_str(), AppText::NumberDefined);
+    expected += "\n" + StrFormat(FileText::MoreProgramsLeftOut, 10);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().text, expected);
+}
+
 TEST_F(ProjectFileRead, ARecordWithTooManySetPointsEndsTheReading)
 {
     const ByteString bytes =
