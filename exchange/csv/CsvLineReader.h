@@ -8,7 +8,11 @@
 class CCsvLineReader
 {
 public:
-    explicit CCsvLineReader(std::string_view text) : m_text(text) {}
+    // A spreadsheet's "UTF-8 CSV" starts with a byte-order mark; it is not part of the first cell.
+    explicit CCsvLineReader(std::string_view text)
+        : m_text(text.substr(0, 3) == "\xEF\xBB\xBF" ? text.substr(3) : text)
+    {
+    }
     virtual ~CCsvLineReader() = default;
 
     // The next line without its line break; false at the end of the text.

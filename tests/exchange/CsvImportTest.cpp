@@ -145,6 +145,10 @@ TEST_F(CsvImport, RowsAreReadTheWayTheFormatSays)
              EXPECT_EQ(Program(0)->GetDwellType(2), static_cast<uint32_t>(DwellAngleOnAngleOff));
              EXPECT_EQ(Program(0)->GetSetPoints().GetAt(0), CSetPoint(3, 10, 20));
          }},
+        {"byte-order mark of a UTF-8 file",
+         "\xEF\xBB\xBF" +
+             csvtest::Join(With(example, kLineMachineOffset, "SYSTEM_ATTRIBUTES,Machine Offset,7")),
+         [] { EXPECT_EQ(theApp.m_sysAttr.GetMachineOffset(), 7u); }},
         {"LF line ends", csvtest::Join(example, "\n"),
          [this] { EXPECT_EQ(Program(0)->GetSetPoints().GetCount(), 1); }},
         {"no end row for the last program",
