@@ -25,6 +25,11 @@ namespace
 
 using Clock = std::chrono::steady_clock;
 
+// The host opens one connection per exchange; connections beyond these are ones a client left
+// open, and the longest idle of them makes room for a new one.
+constexpr std::size_t kMaxConnections = 32;
+constexpr std::chrono::milliseconds kListenerRest{100};
+
 std::string ErrnoText()
 {
     return std::strerror(errno);
@@ -120,7 +125,7 @@ bool CServer::ListenTcp(const std::string& hostPort, std::string& line, std::str
         }
         int one = 1;
         ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-        if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, 16) == 0)
+        if (::bind(fd, a->ai_addr, a->ai_addrlen) == 0 && ::listen(fd, SOMAXCONN) == 0)
             break;
         reason = ErrnoText();
         ::close(fd);
@@ -139,6 +144,7 @@ bool CServer::ListenTcp(const std::string& hostPort, std::string& line, std::str
                           ? ntohs(reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port)
                           : ntohs(reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
     m_listeners.push_back(fd);
+    m_listenerRest.push_back(Clock::time_point{});
     line = "tcp " + hostPort.substr(0, colon) + ":" + std::to_string(actual);
     return true;
 }
@@ -232,18 +238,48 @@ std::chrono::milliseconds CServer::GapTimeout() const
     return gap;
 }
 
-void CServer::Accept(int listener)
+bool CServer::CloseOldestConnection()
+{
+    auto oldest = m_streams.end();
+    for (auto it = m_streams.begin(); it != m_streams.end(); ++it)
+        if (!(*it)->bPty &&
+            (oldest == m_streams.end() || (*it)->lastActive < (*oldest)->lastActive))
+            oldest = it;
+    if (oldest == m_streams.end())
+        return false;
+    ::close((*oldest)->fd);
+    m_streams.erase(oldest);
+    return true;
+}
+
+void CServer::Accept(std::size_t listener)
 {
     for (;;)
     {
-        int fd = ::accept4(listener, nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        int fd = ::accept4(m_listeners[listener], nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
+        {
+            if (errno == EINTR || errno == ECONNABORTED)
+                continue;
+            if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
+            {
+                if (CloseOldestConnection())
+                    continue;
+                m_listenerRest[listener] = Clock::now() + kListenerRest;
+            }
             return;
+        }
+        std::size_t connections = 0;
+        for (const auto& stream : m_streams)
+            connections += stream->bPty ? 0 : 1;
+        if (connections >= kMaxConnections)
+            CloseOldestConnection();
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
         auto stream = std::make_unique<SStream>();
         stream->fd = fd;
         stream->name = "tcp";
+        stream->lastActive = Clock::now();
         m_streams.push_back(std::move(stream));
     }
 }
@@ -251,29 +287,28 @@ void CServer::Accept(int listener)
 bool CServer::ReadStream(SStream& stream)
 {
     std::uint8_t buffer[4096];
-    for (;;)
+    ssize_t n;
+    do
+        n = ::read(stream.fd, buffer, sizeof buffer);
+    while (n < 0 && errno == EINTR);
+    if (n > 0)
     {
-        ssize_t n = ::read(stream.fd, buffer, sizeof buffer);
-        if (n > 0)
-        {
-            stream.assembler.Feed(buffer, static_cast<std::size_t>(n), Clock::now());
-            Bytes junk = stream.assembler.TakeJunk();
-            if (!junk.empty())
-                m_log.Write(stream.name, "junk", junk, "before a start byte, dropped");
-            continue;
-        }
-        if (n == 0)
-            return stream.bPty; // a TCP client closed its side
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN || errno == EWOULDBLOCK)
-            return true;
-        // EIO on a pty master: no client; anything else ends a connection.
-        return stream.bPty;
+        stream.lastActive = Clock::now();
+        stream.assembler.Feed(buffer, static_cast<std::size_t>(n), stream.lastActive);
+        Bytes junk = stream.assembler.TakeJunk();
+        if (!junk.empty())
+            m_log.Write(stream.name, "junk", junk, "before a start byte, dropped");
+        return true;
     }
+    if (n == 0)
+        return stream.bPty; // a TCP client closed its side
+    if (errno == EAGAIN || errno == EWOULDBLOCK)
+        return true;
+    // EIO on a pty master: no client; anything else ends a connection.
+    return stream.bPty;
 }
 
-void CServer::ServeFrames(SStream& stream)
+bool CServer::ServeFrames(SStream& stream)
 {
     Bytes frame;
     while (!m_bStop && stream.assembler.Next(frame))
@@ -282,8 +317,9 @@ void CServer::ServeFrames(SStream& stream)
             Clock::now() - stream.assembler.FrameStartTime());
         auto pieces = m_station.Receive(stream.name, frame, since);
         if (!SendPieces(stream, pieces))
-            return;
+            return false;
     }
+    return true;
 }
 
 bool CServer::SendPieces(SStream& stream, const std::vector<SPiece>& pieces)
@@ -331,33 +367,40 @@ void CServer::Run()
 {
     while (!m_bStop)
     {
+        const auto now = Clock::now();
+        int timeout = -1;
+        auto until = [&](Clock::time_point when)
+        {
+            int ms = ToPollMs(std::chrono::duration_cast<std::chrono::microseconds>(when - now));
+            timeout = timeout < 0 ? ms : std::min(timeout, ms);
+        };
+
         std::vector<pollfd> fds;
         fds.push_back({m_signalFd, POLLIN, 0});
-        for (int fd : m_listeners)
-            fds.push_back({fd, POLLIN, 0});
+        std::vector<std::size_t> listening;
+        for (std::size_t i = 0; i < m_listeners.size(); ++i)
+        {
+            if (m_listenerRest[i] > now)
+            {
+                until(m_listenerRest[i]);
+                continue;
+            }
+            listening.push_back(i);
+            fds.push_back({m_listeners[i], POLLIN, 0});
+        }
         const std::size_t firstStream = fds.size();
         for (auto& stream : m_streams)
+        {
             fds.push_back({stream->fd, POLLIN, 0});
-
-        int timeout = -1;
-        const auto now = Clock::now();
-        for (auto& stream : m_streams)
             if (stream->assembler.HasPartial())
-            {
-                auto left = std::chrono::duration_cast<std::chrono::microseconds>(
-                    stream->assembler.LastByteTime() + GapTimeout() - now);
-                int ms = ToPollMs(left);
-                timeout = timeout < 0 ? ms : std::min(timeout, ms);
-            }
+                until(stream->assembler.LastByteTime() + GapTimeout());
+        }
 
         int n = ::poll(fds.data(), fds.size(), timeout);
         if (n < 0 && errno != EINTR)
             break;
         if (fds[0].revents && SignalPending())
             break;
-        for (std::size_t i = 1; i < firstStream; ++i)
-            if (fds[i].revents & POLLIN)
-                Accept(fds[i].fd);
 
         std::vector<SStream*> ended;
         for (std::size_t i = firstStream; i < fds.size() && !m_bStop; ++i)
@@ -366,7 +409,7 @@ void CServer::Run()
             if (!fds[i].revents)
                 continue;
             bool alive = ReadStream(stream);
-            ServeFrames(stream);
+            alive = ServeFrames(stream) && alive;
             if (!alive && !stream.bPty)
                 ended.push_back(&stream);
         }
@@ -382,6 +425,10 @@ void CServer::Run()
             ::close(stream->fd);
             std::erase_if(m_streams, [stream](const auto& s) { return s.get() == stream; });
         }
+        // New connections last, since making room for one may close another.
+        for (std::size_t k = 0; k < listening.size() && !m_bStop; ++k)
+            if (fds[1 + k].revents & POLLIN)
+                Accept(listening[k]);
     }
 }
 

@@ -36,6 +36,7 @@ private:
         std::string name;
         bool bPty = false;
         CFrameAssembler assembler;
+        std::chrono::steady_clock::time_point lastActive{};
     };
     struct SPty
     {
@@ -45,10 +46,14 @@ private:
         std::string device;
     };
 
-    void Accept(int listener);
+    void Accept(std::size_t listener);
+    // Closes the TCP connection idle the longest; false when there is none.
+    bool CloseOldestConnection();
+    // One read, so that a client that never stops sending cannot hold the loop or fill memory.
     // False when the stream has ended and is to be closed.
     bool ReadStream(SStream& stream);
-    void ServeFrames(SStream& stream);
+    // False when a reply could not be sent.
+    bool ServeFrames(SStream& stream);
     bool SendPieces(SStream& stream, const std::vector<SPiece>& pieces);
     bool WriteAll(SStream& stream, const Bytes& bytes);
     // Sleeps for the time given or until a signal; false on a signal.
@@ -62,6 +67,9 @@ private:
     int m_signalFd = -1;
     bool m_bStop = false;
     std::vector<int> m_listeners;
+    // A listener whose accept failed for want of descriptors rests until then instead of waking
+    // the loop again at once.
+    std::vector<std::chrono::steady_clock::time_point> m_listenerRest;
     std::vector<SPty> m_ptys;
     std::vector<std::unique_ptr<SStream>> m_streams;
 };
