@@ -201,6 +201,11 @@ bool ParseOptions(int argc, char** argv, SOptions& o, std::string& error)
             o.bMaster = true;
             continue;
         }
+        if (arg == "--exit-with-stdin")
+        {
+            o.bExitWithStdin = true;
+            continue;
+        }
         std::string value;
         bool inlineValue = false;
         if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos)

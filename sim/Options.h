@@ -55,6 +55,7 @@ struct SOptions
     bool bRunningFromGiven = false;
     bool bExecRevisionGiven = false;
     bool bZeroOffsetGiven = false;
+    bool bExitWithStdin = false;
     bool bHelp = false;
 };
 

@@ -44,8 +44,8 @@ int ToPollMs(std::chrono::microseconds time)
 
 } // namespace
 
-CServer::CServer(CStation& station, CFrameLog& log, std::uint32_t baud)
-    : m_station(station), m_log(log), m_dwBaud(baud)
+CServer::CServer(CStation& station, CFrameLog& log, std::uint32_t baud, bool exitWithStdin)
+    : m_station(station), m_log(log), m_dwBaud(baud), m_bExitWithStdin(exitWithStdin)
 {
 }
 
@@ -377,6 +377,7 @@ void CServer::Run()
 
         std::vector<pollfd> fds;
         fds.push_back({m_signalFd, POLLIN, 0});
+        fds.push_back({m_bExitWithStdin ? STDIN_FILENO : -1, POLLIN, 0});
         std::vector<std::size_t> listening;
         for (std::size_t i = 0; i < m_listeners.size(); ++i)
         {
@@ -401,6 +402,13 @@ void CServer::Run()
             break;
         if (fds[0].revents && SignalPending())
             break;
+        if (fds[1].revents)
+        {
+            char discard[256];
+            ssize_t got = ::read(STDIN_FILENO, discard, sizeof discard);
+            if (got == 0 || (got < 0 && errno != EINTR && errno != EAGAIN))
+                break;
+        }
 
         std::vector<SStream*> ended;
         for (std::size_t i = firstStream; i < fds.size() && !m_bStop; ++i)
@@ -427,7 +435,7 @@ void CServer::Run()
         }
         // New connections last, since making room for one may close another.
         for (std::size_t k = 0; k < listening.size() && !m_bStop; ++k)
-            if (fds[1 + k].revents & POLLIN)
+            if (fds[2 + k].revents & POLLIN)
                 Accept(listening[k]);
     }
 }

@@ -17,7 +17,7 @@ namespace draxosim
 class CServer
 {
 public:
-    CServer(CStation& station, CFrameLog& log, std::uint32_t baud);
+    CServer(CStation& station, CFrameLog& log, std::uint32_t baud, bool exitWithStdin = false);
     ~CServer();
     CServer(const CServer&) = delete;
     CServer& operator=(const CServer&) = delete;
@@ -64,6 +64,7 @@ private:
     CStation& m_station;
     CFrameLog& m_log;
     std::uint32_t m_dwBaud;
+    bool m_bExitWithStdin;
     int m_signalFd = -1;
     bool m_bStop = false;
     std::vector<int> m_listeners;

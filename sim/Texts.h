@@ -74,6 +74,9 @@ fault to the next N requests with that code, without N it applies to every one):
 Behind a master, CODE also matches the code of the wrapped request.
 
 Other:
+  --exit-with-stdin      end (as on SIGTERM) when standard input reaches its end, so that a parent
+                         that dies without stopping the simulator takes it along: give it the read
+                         end of a pipe whose write end only the parent holds
   --help                 show this text and exit
 
 The device-side formats (acknowledgements, error numbers, program blocks, state and log files)

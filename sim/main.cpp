@@ -90,7 +90,7 @@ int main(int argc, char** argv)
 
     CSimDevice device(options, std::move(memory));
     CStation station(options, device, log);
-    CServer server(station, log, options.dwBaud);
+    CServer server(station, log, options.dwBaud, options.bExitWithStdin);
     if (!server.CatchSignals(error))
         return Fail(error);
 

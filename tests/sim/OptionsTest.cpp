@@ -51,6 +51,7 @@ TEST(SimOptions, HelpDocumentsEveryOption)
         {"--log", {"/tmp/l"}},
         {"--baud", {"9600"}},
         {"--fault", {"drop:18:2"}},
+        {"--exit-with-stdin", {}},
         {"--help", {}},
     };
     std::set<std::string> documented;

@@ -9,7 +9,11 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <poll.h>
 #include <sstream>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 using namespace draxosim;
 using namespace simtest;
@@ -250,4 +254,42 @@ TEST(SimProcess, StateFileKeepsTheMemoryAcrossRuns)
     CSimProcess broken({"--state", dir.File("broken")}, SSimEndpoints{true, false});
     EXPECT_FALSE(broken.IsRunning());
     EXPECT_EQ(ReadFile(dir.File("broken")), "not a state file\n");
+}
+
+TEST(SimProcess, ASimulatorDoesNotOutliveATestThatCrashed)
+{
+    // A test process that dies without its destructors leaves the simulator on its own; the
+    // simulator must end rather than hold the runner's output open for ever.
+    int report[2];
+    ASSERT_EQ(::pipe(report), 0);
+    pid_t crashing = ::fork();
+    ASSERT_GE(crashing, 0);
+    if (crashing == 0)
+    {
+        ::close(report[0]);
+        auto* sim = new CSimProcess({}, SSimEndpoints{true, false});
+        pid_t pid = sim->IsRunning() ? sim->Pid() : -1;
+        [[maybe_unused]] auto n = ::write(report[1], &pid, sizeof pid);
+        ::_exit(1); // no destructor runs
+    }
+    ::close(report[1]);
+    pid_t simPid = -1;
+    ASSERT_EQ(::read(report[0], &simPid, sizeof simPid), ssize_t(sizeof simPid));
+    ::close(report[0]);
+    int status = 0;
+    ::waitpid(crashing, &status, 0);
+    ASSERT_GT(simPid, 0);
+
+    int pidFd = static_cast<int>(::syscall(SYS_pidfd_open, simPid, 0));
+    if (pidFd < 0)
+    {
+        ASSERT_EQ(errno, ESRCH) << "pidfd_open";
+        return; // already gone
+    }
+    pollfd p{pidFd, POLLIN, 0};
+    const int ended = ::poll(&p, 1, 5000);
+    ::close(pidFd);
+    if (ended != 1)
+        ::kill(simPid, SIGKILL);
+    EXPECT_EQ(ended, 1) << "the simulator lives on after its test crashed";
 }

@@ -82,6 +82,10 @@ void CSimProcess::Start(const std::vector<std::string>& args, SSimEndpoints endp
         argv.push_back("--pty");
         argv.push_back(m_dir.File("tty"));
     }
+    // The simulator's standard input is a pipe only this process writes to: if the test dies
+    // without stopping it (a crash), the pipe ends and the simulator goes too, instead of living
+    // on and holding the test runner's output open.
+    argv.push_back("--exit-with-stdin");
     argv.insert(argv.end(), args.begin(), args.end());
 
     int out[2];
@@ -90,9 +94,17 @@ void CSimProcess::Start(const std::vector<std::string>& args, SSimEndpoints endp
         m_strError = ErrnoText("pipe");
         return;
     }
+    int in[2];
+    if (::pipe2(in, O_CLOEXEC) != 0)
+    {
+        m_strError = ErrnoText("pipe");
+        ::close(out[0]);
+        ::close(out[1]);
+        return;
+    }
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_adddup2(&actions, in[0], 0);
     posix_spawn_file_actions_adddup2(&actions, out[1], 1);
     // Descriptors the test left inheritable (a port it holds open, say) stay out of the child.
     posix_spawn_file_actions_addclosefrom_np(&actions, 3);
@@ -106,13 +118,16 @@ void CSimProcess::Start(const std::vector<std::string>& args, SSimEndpoints endp
     int rc = ::posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     ::close(out[1]);
+    ::close(in[0]);
     if (rc != 0)
     {
+        ::close(in[1]);
         ::close(out[0]);
         m_strError = "cannot start " + argv[0] + ": " + std::strerror(rc);
         return;
     }
     m_pid = pid;
+    m_nStdinFd = in[1];
     m_pidFd = static_cast<int>(::syscall(SYS_pidfd_open, pid, 0));
 
     m_bReady = WaitForReady(out[0], startTimeout);
@@ -207,18 +222,24 @@ int CSimProcess::Stop()
     if (m_bStopped)
         return m_nExitStatus;
     m_bStopped = true;
-    if (m_pid <= 0)
-        return m_nExitStatus;
-    int status = 0;
-    ::kill(m_pid, SIGTERM);
-    if (m_pidFd < 0 || !WaitForExit(std::chrono::seconds(5), status))
+    if (m_pid > 0)
     {
-        ::kill(m_pid, SIGKILL);
-        WaitForExit(std::chrono::seconds(5), status);
-        m_nExitStatus = -1;
-        return m_nExitStatus;
+        int status = 0;
+        ::kill(m_pid, SIGTERM);
+        if (m_pidFd < 0 || !WaitForExit(std::chrono::seconds(5), status))
+        {
+            ::kill(m_pid, SIGKILL);
+            WaitForExit(std::chrono::seconds(5), status);
+            m_nExitStatus = -1;
+        }
+        else
+            m_nExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
-    m_nExitStatus = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (m_nStdinFd >= 0)
+    {
+        ::close(m_nStdinFd);
+        m_nStdinFd = -1;
+    }
     return m_nExitStatus;
 }
 

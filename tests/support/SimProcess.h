@@ -29,7 +29,9 @@ struct SSimEndpoints
 // arguments, so every instance has its own free port and its own pseudo-terminal; tests can run in
 // parallel. Files a test wants the simulator to write (--log, --state, --firmware-out) can go into
 // Dir(), which lives as long as this object, or into a CTempDir of the test when they must outlive
-// one simulator run (a state file shared by two runs).
+// one simulator run (a state file shared by two runs). Should the test process die without
+// running the destructor (a crash), the simulator ends by itself: its standard input is a pipe
+// from this process, and it is started with --exit-with-stdin.
 class CSimProcess
 {
 public:
@@ -72,6 +74,7 @@ private:
     CTempDir m_dir;
     pid_t m_pid = -1;
     int m_pidFd = -1;
+    int m_nStdinFd = -1; // write end of the simulator's standard input
     bool m_bReady = false;
     bool m_bStopped = false;
     int m_nExitStatus = -1;
