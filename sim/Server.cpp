@@ -12,6 +12,7 @@
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
+#include <sys/ioctl.h>
 #include <sys/signalfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -202,6 +203,7 @@ bool CServer::OpenPty(const std::string& link, std::string& line, std::string& e
     stream->fd = pty.master;
     stream->name = "pty";
     stream->bPty = true;
+    stream->ptySlave = pty.slave;
     m_streams.push_back(std::move(stream));
     m_ptys.push_back(pty);
     return true;
@@ -337,6 +339,7 @@ bool CServer::SendPieces(SStream& stream, const std::vector<SPiece>& pieces)
 bool CServer::WriteAll(SStream& stream, const Bytes& bytes)
 {
     std::size_t done = 0;
+    bool flushed = false;
     while (done < bytes.size())
     {
         ssize_t n = stream.bPty
@@ -349,6 +352,18 @@ bool CServer::WriteAll(SStream& stream, const Bytes& bytes)
         }
         if (n < 0 && errno == EINTR)
             continue;
+        if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK) && stream.bPty && !flushed)
+        {
+            // The pseudo-terminal is full of replies no client took. A real line never holds the
+            // device's sending up (unread bytes are lost at the far end), so drop them.
+            int unread = 0;
+            ::ioctl(stream.ptySlave, FIONREAD, &unread);
+            ::tcflush(stream.ptySlave, TCIFLUSH);
+            flushed = true;
+            m_log.Write(stream.name, "drop", {},
+                        std::to_string(unread) + " bytes of replies nobody read, dropped");
+            continue;
+        }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         {
             // Nobody reads the line: give the reply up after a second rather than stall.

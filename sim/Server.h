@@ -35,6 +35,7 @@ private:
         int fd = -1;
         std::string name;
         bool bPty = false;
+        int ptySlave = -1; // our own hold on the slave side, for dropping replies nobody read
         CFrameAssembler assembler;
         std::chrono::steady_clock::time_point lastActive{};
     };

@@ -198,3 +198,29 @@ TEST(SimRobustness, ConnectionsLeftOpenDoNotUseUpTheSimulator)
         ::close(fd);
     EXPECT_EQ(sim.Stop(), 0);
 }
+
+TEST(SimRobustness, UnreadRepliesOnThePseudoTerminalDoNotStallTheSimulator)
+{
+    CSimProcess sim;
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    {
+        // A client that asks and asks and never reads: the replies pile up on the line.
+        CPtyClient careless(sim.PtyLink());
+        ASSERT_TRUE(careless.IsOpen());
+        Bytes burst;
+        for (int i = 0; i < 4000; ++i)
+        {
+            const Bytes one = InfoRequest();
+            burst.insert(burst.end(), one.begin(), one.end());
+        }
+        careless.Write(burst);
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    // A real line never holds the device's sending up; neither may the pseudo-terminal.
+    SReceived tcp = TcpExchange(sim.TcpPort(), InfoRequest(), std::chrono::milliseconds(1500));
+    EXPECT_FALSE(tcp.Frame().empty()) << "no reply over TCP in " << tcp.elapsed.count() << " ms";
+    CPtyClient next(sim.PtyLink());
+    SReceived pty = next.Exchange(InfoRequest(), std::chrono::milliseconds(1500));
+    EXPECT_FALSE(pty.Frame().empty())
+        << "no reply over the pty in " << pty.elapsed.count() << " ms";
+}
