@@ -196,7 +196,9 @@ const std::uint8_t* CFirmwareFile::NextBlock(std::uint16_t* pwLength, std::uint8
             return deliver();
         // Only a record longer than a whole block is split.
         const std::size_t n = std::min(remaining, room);
-        std::memcpy(m_block.data() + m_wFill, m_pending.data.data() + m_nPendingPos, n);
+        // A record without data bytes has no storage to copy from (its data() may be null).
+        if (n > 0)
+            std::memcpy(m_block.data() + m_wFill, m_pending.data.data() + m_nPendingPos, n);
         m_wFill = static_cast<std::uint16_t>(m_wFill + n);
         m_dwNextAddress += static_cast<std::uint32_t>(n);
         m_nPendingPos += n;

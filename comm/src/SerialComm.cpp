@@ -127,6 +127,13 @@ std::uint32_t CheckFrame(const std::uint8_t* pFrame, std::uint8_t byLen, CHECKSU
         return COMM_CHECKSUM_ERROR;
     return COMM_OK;
 }
+
+// The device's error number as a call's result; the one that equals the running status is moved
+// out of its way.
+std::uint32_t DeviceError(std::uint8_t byNumber)
+{
+    return byNumber == COMM_BUSY ? COMM_DEVICE_ERROR_27 : byNumber;
+}
 } // namespace
 
 std::uint32_t CSerialComm::VerifyReply(std::uint8_t byLen)
@@ -143,7 +150,7 @@ std::uint32_t CSerialComm::VerifyReply(std::uint8_t byLen)
     if (DataLength(byLen, m_eChecksumType) < 2)
         return COMM_WRONG_CODE;
     if (m_byReplyBuf[5] == byRequest)
-        return m_byReplyBuf[6];
+        return DeviceError(m_byReplyBuf[6]);
     return COMM_WRONG_CODE;
 }
 
@@ -155,7 +162,7 @@ std::uint32_t CSerialComm::VerifyReplyZORVE(std::uint8_t byLen)
         return COMM_OK;
     if (DataLength(byLen, m_eChecksumType) < 2)
         return COMM_WRONG_CODE;
-    return m_byReplyBuf[6];
+    return DeviceError(m_byReplyBuf[6]);
 }
 
 void CSerialComm::GetReplyData(std::uint8_t** ppData, std::uint8_t* pbyLen)

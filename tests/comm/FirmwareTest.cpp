@@ -240,6 +240,15 @@ INSTANTIATE_TEST_SUITE_P(
                                  true,
                                  {{32, FRAME_FIRST | FRAME_LAST}},
                                  Concat({A16, B16})},
+                      // Records whose count leaves no data bytes, the very first one included.
+                      ReaderCase{"RecordsWithoutDataBytes",
+                                 Lines({{'2', FIRMWARE_BASE, {}},
+                                        {'2', FIRMWARE_BASE, A16},
+                                        {'2', FIRMWARE_BASE + 16, {}},
+                                        {'2', FIRMWARE_BASE + 16, B16}}),
+                                 false,
+                                 {{32, FRAME_FIRST | FRAME_LAST}},
+                                 Concat({A16, B16})},
                       ReaderCase{"RecordsThatDoNotFitEndTheBlockEarly",
                                  Lines(Records(FIRMWARE_BASE, Pattern(300), 100)),
                                  false,
@@ -294,20 +303,21 @@ public:
     std::vector<std::string> texts;
 };
 
-// A boot loader that accepts every block except the one numbered reject (1-based), if any.
+// A boot loader that accepts every block except the one numbered reject (1-based), if any,
+// which it refuses with the error number byError.
 class Upload : public ::testing::Test
 {
 protected:
-    void Start(std::size_t reject = 0)
+    void Start(std::size_t reject = 0, std::uint8_t byError = 10)
     {
-        m_peer =
-            std::make_unique<CScriptedPeer>(CScriptedPeer::EMedium::Pty,
-                                            [reject](const Bytes& rq, std::size_t i)
-                                            {
-                                                if (reject != 0 && i + 1 == reject)
-                                                    return std::vector<Bytes>{ErrorReplyTo(rq, 10)};
-                                                return std::vector<Bytes>{ReplyTo(rq, {1})};
-                                            });
+        m_peer = std::make_unique<CScriptedPeer>(CScriptedPeer::EMedium::Pty,
+                                                 [reject, byError](const Bytes& rq, std::size_t i)
+                                                 {
+                                                     if (reject != 0 && i + 1 == reject)
+                                                         return std::vector<Bytes>{
+                                                             ErrorReplyTo(rq, byError)};
+                                                     return std::vector<Bytes>{ReplyTo(rq, {1})};
+                                                 });
         m_comm.SetTickMs(4);
         m_comm.SetMessageCallback([this](const std::string& s) { m_messages.push_back(s); });
         ASSERT_EQ(m_comm.OpenCOMPortPath(m_peer->DevicePath()), COMM_OK);
@@ -399,6 +409,29 @@ TEST_F(Upload, RejectedBlockStopsWith26)
     TempFile file(Lines(Records(FIRMWARE_BASE, Pattern(720), 16)));
     EXPECT_EQ(m_comm.UploadDriverExecToPanel(file.Path(), nullptr, false), COMM_FILE_OPEN_FAILED);
     EXPECT_EQ(m_peer->Requests().size(), 2u) << "no block after the rejected one";
+    EXPECT_EQ(m_comm.GetCommErrorCode(), COMM_IDLE);
+}
+
+// The device's number 27 is the link's running status. The upload waits while the status reads
+// 27, so, taken as is, it would never end. Once the block's call has been collected, the idle
+// callback should not run again; if it does, the test records it and ends the wait itself.
+TEST_F(Upload, RefusalNumbered27EndsTheUploadLikeAnyOther)
+{
+    Start(1, 27);
+    TempFile file(Lines(Records(FIRMWARE_BASE, Pattern(480), 16)));
+    bool bWaitedAfterTheEnd = false;
+    m_comm.SetIdleCallback(
+        [&]
+        {
+            if (!m_comm.HasWorker())
+            {
+                bWaitedAfterTheEnd = true;
+                m_comm.m_dwCommErrorCode = COMM_IDLE;
+            }
+        });
+    EXPECT_EQ(m_comm.UploadDriverExecToPanel(file.Path(), nullptr, false), COMM_FILE_OPEN_FAILED);
+    EXPECT_FALSE(bWaitedAfterTheEnd) << "the upload kept waiting for a call that had ended";
+    EXPECT_EQ(m_peer->Requests().size(), 1u);
     EXPECT_EQ(m_comm.GetCommErrorCode(), COMM_IDLE);
 }
 

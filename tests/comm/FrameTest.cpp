@@ -155,6 +155,10 @@ INSTANTIATE_TEST_SUITE_P(
         AcceptCase{"ErrorNumberZeroIsSuccess",
                    {0xAA, 0x08, 0x10, 0x01, 0x00, 0x12, 0x00, 0xBD, 0x1A},
                    COMM_OK},
+        // 27 is the running status: taken as is, a caller would wait for the call for ever.
+        AcceptCase{"DeviceError27IsNotARunningCall",
+                   {0xAA, 0x08, 0x10, 0x01, 0x00, 0x12, 0x1B, 0xE7, 0xB9},
+                   COMM_DEVICE_ERROR_27},
         AcceptCase{"LengthShorterThanHeader", {0xAA, 0x02, 0x10}, 1},
         AcceptCase{"ErrorReplyWithoutNumber", {0xAA, 0x06, 0x10, 0x01, 0x00, 0xCB, 0x57}, 3}),
     [](const auto& p) { return std::string(p.param.name); });
@@ -170,6 +174,14 @@ TEST(Acceptance, InnerReplySkipsEchoAndCodeChecks)
     EXPECT_EQ(comm.VerifyReplyZORVE(6), COMM_OK);
     PutReply(comm, {0xAA, 0x08, 0x10, 0x01, 0x00, 0x13, 0x07, 0x6B, 0x59}, 9);
     EXPECT_EQ(comm.VerifyReplyZORVE(8), 7u);
+}
+
+TEST(Acceptance, InnerDeviceError27IsNotARunningCall)
+{
+    CSerialComm comm;
+    comm.SetUpMessage(MSG_GET_INFO, 0);
+    PutReply(comm, {0xAA, 0x08, 0x10, 0x01, 0x00, 0x12, 0x1B, 0xE7, 0xB9}, 9);
+    EXPECT_EQ(comm.VerifyReplyZORVE(8), COMM_DEVICE_ERROR_27);
 }
 
 TEST(ReplyData, StartsAfterTheCodeAndLeavesOutTheChecksum)

@@ -72,6 +72,9 @@ inline constexpr std::uint32_t COMM_IO_ERROR = 35;
 inline constexpr std::uint32_t COMM_PORT_OPEN_FAILED = 36;
 inline constexpr std::uint32_t COMM_PORT_ACCESS_DENIED = 37;
 inline constexpr std::uint32_t COMM_ABORTED = 212;
+// A device error reply with the number 27 would read as "still running" for ever to everyone who
+// waits for the end of a call; it is reported as this instead (a status without a text of its own).
+inline constexpr std::uint32_t COMM_DEVICE_ERROR_27 = 0x100 | COMM_BUSY;
 
 // Start addresses of the two upload variants.
 inline constexpr std::uint32_t FIRMWARE_BASE = 0x20000;
