@@ -1,14 +1,15 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets with clang, ASan and UBSan in build-fuzz/ and runs each one for
-# FUZZ_SECONDS (default 30) on a copy of its seed corpus. Any crash, hang, leak or sanitizer report
-# fails the script and leaves the input that caused it in build-fuzz/artifacts/<target>/.
+# Builds the libFuzzer targets of the project core and the device link (parts app, exchange and
+# comm) with clang, ASan and UBSan in build-fuzz/ and runs each one for FUZZ_SECONDS (default 30)
+# on a copy of its seed corpus. Any crash, hang, leak or sanitizer report fails the script and
+# leaves the input that caused it in build-fuzz/artifacts/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-30}
 JOBS=${JOBS:-$(nproc)}
-TARGETS=(fuzz_project_file fuzz_csv_import fuzz_program_image)
+TARGETS=(fuzz_project_file fuzz_csv_import fuzz_program_image fuzz_firmware_file fuzz_comm_reply)
 SANITIZE="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
 CLANG=${CLANG:-clang}
@@ -18,16 +19,15 @@ if ! command -v "$CLANGXX" >/dev/null 2>&1; then
     exit 1
 fi
 
-if [ ! -f "$BUILD_DIR/build.ninja" ]; then
-    cmake -S . -B "$BUILD_DIR" -G Ninja \
-        -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-        -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" \
-        -DCMAKE_C_FLAGS="$SANITIZE" -DCMAKE_CXX_FLAGS="$SANITIZE" \
-        -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
-        -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
-        -DZORVE_FUZZ=ON -DZORVE_BUILD_TESTS=OFF -DZORVE_BUILD_BENCH=OFF \
-        -DZORVE_PARTS="app;exchange"
-fi
+# Configured every time, so a build folder made before a part was added picks up its targets.
+cmake -S . -B "$BUILD_DIR" -G Ninja \
+    -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+    -DCMAKE_C_COMPILER="$CLANG" -DCMAKE_CXX_COMPILER="$CLANGXX" \
+    -DCMAKE_C_FLAGS="$SANITIZE" -DCMAKE_CXX_FLAGS="$SANITIZE" \
+    -DCMAKE_EXE_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DCMAKE_SHARED_LINKER_FLAGS="-fsanitize=address,undefined" \
+    -DZORVE_FUZZ=ON -DZORVE_BUILD_TESTS=OFF -DZORVE_BUILD_BENCH=OFF \
+    -DZORVE_PARTS="comm;app;exchange"
 cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TARGETS[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:${ASAN_OPTIONS:-}"
