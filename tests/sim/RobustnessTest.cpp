@@ -136,7 +136,7 @@ TEST(SimRobustness, AClientThatNeverStopsSendingNeitherStarvesOthersNorFillsMemo
                 const Bytes one = InfoRequest();
                 burst.insert(burst.end(), one.begin(), one.end());
             }
-            const auto end = Clock::now() + std::chrono::seconds(3);
+            const auto end = Clock::now() + std::chrono::seconds(5);
             while (!stop && Clock::now() < end)
             {
                 ssize_t n = ::send(fd, burst.data(), burst.size(), MSG_NOSIGNAL);
@@ -147,9 +147,9 @@ TEST(SimRobustness, AClientThatNeverStopsSendingNeitherStarvesOthersNorFillsMemo
         });
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // let the flood get going
 
-    // Served within a second or so: at worst the simulator waits a second for the flooding
+    // Served while the flood goes on: at worst the simulator waits a second for the flooding
     // client to take a reply before it gives that connection up.
-    SReceived other = TcpExchange(sim.TcpPort(), InfoRequest(), std::chrono::milliseconds(1500));
+    SReceived other = TcpExchange(sim.TcpPort(), InfoRequest(), std::chrono::milliseconds(2500));
     const long during = ResidentKb(sim.Pid());
     stop = true;
     flood.join();

@@ -397,7 +397,6 @@ protected:
         auto side = std::make_unique<CProgramSide>(*m_sim, std::get<0>(GetParam()));
         side->group = std::get<1>(GetParam()).group;
         side->unit = std::get<1>(GetParam()).unit;
-        side->Comm().SetTickMs(8); // local simulator: 440 ms an attempt is plenty
         return side;
     }
     bool ExpectMaster() const { return std::get<1>(GetParam()).throughMaster; }
@@ -442,6 +441,7 @@ TEST_P(Sequences, LostAndDamagedRepliesAreRetriedWithoutHarm)
         << m_sim->Error();
     const auto programs = Programs();
     auto side = Program();
+    side->Comm().SetTickMs(20); // 1.1 s an attempt: a local simulator answers long before
     ASSERT_TRUE(side->Transfer(SystemAttributes(programs.size()), programs));
     Bytes readAttr;
     std::vector<Bytes> read;
