@@ -45,8 +45,8 @@ std::uint32_t CSerialComm::StartThread()
 
 void CSerialComm::CallCommunicationFunction()
 {
-    const SMessageInfo* info = LookupMessage(m_byMsgCode);
-    const std::uint32_t st = info ? SendAndReceiveData() : COMM_BAD_MESSAGE_CODE;
+    // An unknown code is refused there too, after the caller's counts are reset.
+    const std::uint32_t st = SendAndReceiveData();
     // The status is the worker's last word; the done flag only tells that it has been said.
     m_dwCommErrorCode = st;
     {

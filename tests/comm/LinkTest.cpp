@@ -242,7 +242,11 @@ TEST_P(Link, MultiFrameReadAppendsRepliesUntilTheLastFlag)
 TEST_P(Link, UnknownCodeGives28AndSendsNothing)
 {
     Start([](const Bytes& rq, std::size_t) { return std::vector<Bytes>{ReplyTo(rq, {})}; });
-    EXPECT_EQ(RunRequest(m_comm, 5), COMM_BAD_MESSAGE_CODE);
+    std::uint8_t reply[16] = {};
+    std::uint32_t len = 99;
+    EXPECT_EQ(RunRequest(m_comm, 5, false, nullptr, 0, reply, sizeof reply, &len),
+              COMM_BAD_MESSAGE_CODE);
+    EXPECT_EQ(len, 0u); // the caller's count is reset even for a refused call
     EXPECT_TRUE(m_peer->Requests().empty());
 }
 
