@@ -200,42 +200,12 @@ long CSerialPort::BytesWaiting()
 
 long CSerialPort::Read(std::uint8_t* pBuf, std::size_t nMax)
 {
-    for (;;)
-    {
-        const ssize_t n = ::read(m_fd, pBuf, nMax);
-        if (n >= 0)
-            return static_cast<long>(n);
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN)
-            return 0;
-        m_nLastErrno = errno;
-        return -1;
-    }
+    return ReadFd(m_fd, pBuf, nMax, false);
 }
 
 bool CSerialPort::Write(const std::uint8_t* pData, std::size_t nLen, Clock::time_point deadline)
 {
-    std::size_t done = 0;
-    while (done < nLen)
-    {
-        const ssize_t n = ::write(m_fd, pData + done, nLen - done);
-        if (n > 0)
-        {
-            done += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN)
-        {
-            m_nLastErrno = errno;
-            return false;
-        }
-        if (WaitFd(m_fd, POLLOUT, deadline) != EPollResult::Ready)
-            return false;
-    }
-    return true;
+    return WriteFd(m_fd, pData, nLen, deadline, false);
 }
 
 EPollResult CSerialPort::Poll(Clock::time_point deadline)

@@ -91,42 +91,12 @@ long CTcpTransport::BytesWaiting()
 
 long CTcpTransport::Read(std::uint8_t* pBuf, std::size_t nMax)
 {
-    for (;;)
-    {
-        const ssize_t n = ::recv(m_fd, pBuf, nMax, 0);
-        if (n >= 0)
-            return static_cast<long>(n);
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN)
-            return 0;
-        m_nLastErrno = errno;
-        return -1;
-    }
+    return ReadFd(m_fd, pBuf, nMax, true);
 }
 
 bool CTcpTransport::Write(const std::uint8_t* pData, std::size_t nLen, Clock::time_point deadline)
 {
-    std::size_t done = 0;
-    while (done < nLen)
-    {
-        const ssize_t n = ::send(m_fd, pData + done, nLen - done, MSG_NOSIGNAL);
-        if (n > 0)
-        {
-            done += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN)
-        {
-            m_nLastErrno = errno;
-            return false;
-        }
-        if (WaitFd(m_fd, POLLOUT, deadline) != EPollResult::Ready)
-            return false;
-    }
-    return true;
+    return WriteFd(m_fd, pData, nLen, deadline, true);
 }
 
 EPollResult CTcpTransport::Poll(Clock::time_point deadline)
