@@ -4,6 +4,7 @@
 #include "CsvTexts.h"
 #include "Limits.h"
 #include "MessageService.h"
+#include "PathUtil.h"
 #include "ProgressObserver.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
@@ -24,18 +25,6 @@ constexpr uint32_t kEstimateProgramRows = 24;
 constexpr int kSysAttrModZRows = 32;
 constexpr int kSysAttrDebounceRows = 8;
 constexpr int kHeaderKinds = 5;
-
-std::string FullPath(const std::string& path)
-{
-    std::error_code ec;
-    std::filesystem::path full = std::filesystem::absolute(path, ec);
-    return ec ? path : full.lexically_normal().string();
-}
-
-std::string FileName(const std::string& path)
-{
-    return std::filesystem::path(path).filename().string();
-}
 
 std::string IgnoreModZLabel(int n)
 {

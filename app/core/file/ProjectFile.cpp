@@ -3,6 +3,7 @@
 #include "AtomicFile.h"
 #include "FileTexts.h"
 #include "MessageService.h"
+#include "PathUtil.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
 
@@ -15,18 +16,6 @@
 
 namespace
 {
-std::string FullPath(const std::string& path)
-{
-    std::error_code ec;
-    std::filesystem::path full = std::filesystem::absolute(path, ec);
-    return ec ? path : full.lexically_normal().string();
-}
-
-std::string FileName(const std::string& path)
-{
-    return std::filesystem::path(path).filename().string();
-}
-
 bool ReadWholeFile(const std::string& path, ByteString& bytes, std::string& reason)
 {
     std::error_code ec;
