@@ -436,24 +436,52 @@ void CProgram::EncodeHead(CByteWriter& out) const
     out.PutU16(m_nNumber);
     out.PutU32(m_nScaleFactor);
     out.PutCString(m_strName.substr(0, ImageNameLength(m_strName)));
-    uint32_t mask = 0;
+    out.PutU16(SpeedCompMask());
     for (uint32_t i = 0; i < MAX_SPEEDCOMP_OUTPUTS; ++i)
     {
-        if (m_bSpeedComp[i] != 0)
-        {
-            mask |= 1u << i;
-        }
-    }
-    out.PutU16(mask);
-    for (uint32_t i = 0; i < MAX_SPEEDCOMP_OUTPUTS; ++i)
-    {
-        if (m_bSpeedComp[i] != 0)
-        {
-            out.PutU16(EncodeSpeedComp(m_nSpeedCompOn[i]));
-            out.PutU16(EncodeSpeedComp(m_nSpeedCompOff[i]));
-        }
+        PutSpeedCompWords(out, i);
     }
     out.PutU16(static_cast<uint32_t>(m_setPoints.GetCount()));
+}
+
+uint16_t CProgram::SpeedCompMask() const
+{
+    uint16_t mask = 0;
+    for (uint32_t i = 0; i < MAX_SPEEDCOMP_OUTPUTS; ++i)
+    {
+        if (m_bSpeedComp[i] != 0)
+        {
+            mask = static_cast<uint16_t>(mask | (1u << i));
+        }
+    }
+    return mask;
+}
+
+// Only an output with compensation carries its words.
+void CProgram::PutSpeedCompWords(CByteWriter& out, uint32_t output) const
+{
+    if (m_bSpeedComp[output] != 0)
+    {
+        out.PutU16(EncodeSpeedComp(m_nSpeedCompOn[output]));
+        out.PutU16(EncodeSpeedComp(m_nSpeedCompOff[output]));
+    }
+}
+
+bool CProgram::ReadSpeedCompWords(CByteReader& in, uint32_t output)
+{
+    if (m_bSpeedComp[output] == 0)
+    {
+        return true;
+    }
+    uint16_t on = 0;
+    uint16_t off = 0;
+    if (!in.ReadU16(on) || !in.ReadU16(off))
+    {
+        return false;
+    }
+    m_nSpeedCompOn[output] = DecodeSpeedComp(on);
+    m_nSpeedCompOff[output] = DecodeSpeedComp(off);
+    return true;
 }
 
 void CProgram::EncodeEntry(CByteWriter& out, const CSetPoint& setPoint, bool wide) const
@@ -572,16 +600,9 @@ bool CProgram::DecodeImage(const uint8_t* data, size_t size)
     for (uint32_t i = 0; i < MAX_SPEEDCOMP_OUTPUTS; ++i)
     {
         m_bSpeedComp[i] = (mask >> i) & 1u;
-        if (m_bSpeedComp[i] != 0)
+        if (!ReadSpeedCompWords(in, i))
         {
-            uint16_t on = 0;
-            uint16_t off = 0;
-            if (!in.ReadU16(on) || !in.ReadU16(off))
-            {
-                return false;
-            }
-            m_nSpeedCompOn[i] = DecodeSpeedComp(on);
-            m_nSpeedCompOff[i] = DecodeSpeedComp(off);
+            return false;
         }
     }
     uint16_t count = 0;

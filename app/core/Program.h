@@ -102,6 +102,11 @@ private:
     void EncodeHead(CByteWriter& out) const;
     void EncodeEntry(CByteWriter& out, const CSetPoint& setPoint, bool wide) const;
     bool SendBlock(IBlockSink& sink, CByteWriter& buffer, uint8_t& count);
+    // The compensation flags as the 16-bit mask, and one output's on/off words, in the form that
+    // the device image and the project file share.
+    uint16_t SpeedCompMask() const;
+    void PutSpeedCompWords(CByteWriter& out, uint32_t output) const;
+    bool ReadSpeedCompWords(CByteReader& in, uint32_t output);
 
     uint32_t m_nNumber = 0;
     std::string m_strName;

@@ -17,21 +17,11 @@ ByteString CProgram::EncodeFile() const
     out.PutU32(m_nScaleFactor);
     out.PutCString(FileTextField(m_strName).substr(0, kFileNameChars));
     out.PutCString(FileTextField(m_strDescription));
-    uint32_t mask = 0;
-    for (uint32_t i = 0; i < MAX_SPEEDCOMP_OUTPUTS; ++i)
-    {
-        if (m_bSpeedComp[i])
-            mask |= 1u << i;
-    }
-    out.PutU16(mask);
+    out.PutU16(SpeedCompMask());
     for (uint32_t i = 0; i < MAX_SPEEDCOMP_OUTPUTS; ++i)
     {
         out.PutU8(m_nDwellType[i]);
-        if (m_bSpeedComp[i])
-        {
-            out.PutU16(EncodeSpeedComp(m_nSpeedCompOn[i]));
-            out.PutU16(EncodeSpeedComp(m_nSpeedCompOff[i]));
-        }
+        PutSpeedCompWords(out, i);
     }
     out.PutBytes(m_setPoints.EncodeFile());
     return out.Take();
@@ -67,15 +57,8 @@ bool CProgram::DecodeFile(CByteReader& in)
             return false;
         // Stored signed: 0xFF becomes -1 (and so an invalid type, never a table index).
         m_nDwellType[i] = static_cast<uint32_t>(static_cast<int32_t>(dwellType));
-        if (m_bSpeedComp[i])
-        {
-            uint16_t on = 0;
-            uint16_t off = 0;
-            if (!in.ReadU16(on) || !in.ReadU16(off))
-                return false;
-            m_nSpeedCompOn[i] = DecodeSpeedComp(on);
-            m_nSpeedCompOff[i] = DecodeSpeedComp(off);
-        }
+        if (!ReadSpeedCompWords(in, i))
+            return false;
     }
     return m_setPoints.ReadFile(in);
 }
