@@ -232,8 +232,8 @@ public:
     }
 
 private:
-    ::testing::AssertionResult TransferSteps(const Bytes& sysAttr,
-                                             const std::vector<SEncoded>& programs)
+    // The opening of every transfer and read: detect the unit, then make sure it is a DRAXO.
+    ::testing::AssertionResult ConnectToDraxo()
     {
         Bytes info;
         if (auto r = DetectDeviceType(); !r)
@@ -242,6 +242,14 @@ private:
             return r;
         if (info[0] != 'p')
             return ::testing::AssertionFailure() << "device connected is not DRAXO";
+        return ::testing::AssertionSuccess();
+    }
+
+    ::testing::AssertionResult TransferSteps(const Bytes& sysAttr,
+                                             const std::vector<SEncoded>& programs)
+    {
+        if (auto r = ConnectToDraxo(); !r)
+            return r;
         if (std::uint32_t st = Request(MSG_CLEAR_MEMORY))
             return ::testing::AssertionFailure() << "clear status " << st;
         if (std::uint32_t st = Request(MSG_LOAD_MEMORY, {0x00}))
@@ -291,13 +299,8 @@ private:
 
     ::testing::AssertionResult ReadSteps(Bytes& sysAttr, std::vector<Bytes>& programs)
     {
-        Bytes info;
-        if (auto r = DetectDeviceType(); !r)
+        if (auto r = ConnectToDraxo(); !r)
             return r;
-        if (auto r = GetInfo(info); !r)
-            return r;
-        if (info[0] != 'p')
-            return ::testing::AssertionFailure() << "device connected is not DRAXO";
         Bytes reply;
         if (std::uint32_t st = Request(MSG_READ_SYSATTR, {0x00, 0x01}, &reply))
             return ::testing::AssertionFailure() << "system attributes status " << st;
