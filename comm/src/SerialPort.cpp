@@ -44,7 +44,7 @@ bool Tolerable(int err)
 }
 } // namespace
 
-CSerialPort::CSerialPort(std::string strPath)
+CSerialPort::CSerialPort(std::string strPath) : CFdTransport(false)
 {
     m_strPath = std::move(strPath);
 }
@@ -185,32 +185,6 @@ bool CSerialPort::Purge()
         return false;
     }
     return true;
-}
-
-long CSerialPort::BytesWaiting()
-{
-    int n = 0;
-    if (::ioctl(m_fd, FIONREAD, &n) != 0)
-    {
-        m_nLastErrno = errno;
-        return -1;
-    }
-    return n;
-}
-
-long CSerialPort::Read(std::uint8_t* pBuf, std::size_t nMax)
-{
-    return ReadFd(m_fd, pBuf, nMax, false);
-}
-
-bool CSerialPort::Write(const std::uint8_t* pData, std::size_t nLen, Clock::time_point deadline)
-{
-    return WriteFd(m_fd, pData, nLen, deadline, false);
-}
-
-EPollResult CSerialPort::Poll(Clock::time_point deadline)
-{
-    return WaitFd(m_fd, POLLIN, deadline);
 }
 
 void CSerialPort::Close()

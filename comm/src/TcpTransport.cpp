@@ -14,7 +14,7 @@
 #include <unistd.h>
 
 CTcpTransport::CTcpTransport(std::string strAddress, std::uint16_t wPort)
-    : m_strAddress(std::move(strAddress)), m_wPort(wPort)
+    : CFdTransport(true), m_strAddress(std::move(strAddress)), m_wPort(wPort)
 {
     m_strPath = m_strAddress + ":" + std::to_string(wPort);
 }
@@ -76,32 +76,6 @@ std::uint32_t CTcpTransport::Open(Clock::time_point deadline)
     (void)::setsockopt(m_fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
     m_nLastErrno = 0;
     return COMM_OK;
-}
-
-long CTcpTransport::BytesWaiting()
-{
-    int n = 0;
-    if (::ioctl(m_fd, FIONREAD, &n) != 0)
-    {
-        m_nLastErrno = errno;
-        return -1;
-    }
-    return n;
-}
-
-long CTcpTransport::Read(std::uint8_t* pBuf, std::size_t nMax)
-{
-    return ReadFd(m_fd, pBuf, nMax, true);
-}
-
-bool CTcpTransport::Write(const std::uint8_t* pData, std::size_t nLen, Clock::time_point deadline)
-{
-    return WriteFd(m_fd, pData, nLen, deadline, true);
-}
-
-EPollResult CTcpTransport::Poll(Clock::time_point deadline)
-{
-    return WaitFd(m_fd, POLLIN, deadline);
 }
 
 void CTcpTransport::Close()

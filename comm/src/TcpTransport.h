@@ -1,9 +1,9 @@
 #pragma once
 
-#include "DRAXOComm/Transport.h"
+#include "FdTransport.h"
 
 // One TCP connection to a device (or a master unit), made for a single exchange.
-class CTcpTransport final : public CTransport
+class CTcpTransport final : public CFdTransport
 {
 public:
     CTcpTransport(std::string strAddress, std::uint16_t wPort);
@@ -13,14 +13,9 @@ public:
     std::uint32_t Open(Clock::time_point deadline) override;
     std::uint32_t Configure(const SLineSettings&) override { return 0; }
     bool Purge() override { return true; }
-    long BytesWaiting() override;
-    long Read(std::uint8_t* pBuf, std::size_t nMax) override;
-    bool Write(const std::uint8_t* pData, std::size_t nLen, Clock::time_point deadline) override;
-    EPollResult Poll(Clock::time_point deadline) override;
     void Close() override;
 
 private:
     std::string m_strAddress;
     std::uint16_t m_wPort;
-    int m_fd = -1;
 };

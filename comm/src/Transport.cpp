@@ -3,8 +3,6 @@
 
 #include <cerrno>
 #include <poll.h>
-#include <sys/socket.h>
-#include <unistd.h>
 
 CTransport::~CTransport() = default;
 CTextProgressCtrl::~CTextProgressCtrl() = default;
@@ -42,46 +40,4 @@ EPollResult CTransport::WaitFd(int fd, short events, Clock::time_point deadline)
         if (fds[0].revents & (POLLERR | POLLNVAL))
             return EPollResult::Failed;
     }
-}
-
-long CTransport::ReadFd(int fd, std::uint8_t* pBuf, std::size_t nMax, bool bSocket)
-{
-    for (;;)
-    {
-        const ssize_t n = bSocket ? ::recv(fd, pBuf, nMax, 0) : ::read(fd, pBuf, nMax);
-        if (n >= 0)
-            return static_cast<long>(n);
-        if (errno == EINTR)
-            continue;
-        if (errno == EAGAIN)
-            return 0;
-        m_nLastErrno = errno;
-        return -1;
-    }
-}
-
-bool CTransport::WriteFd(int fd, const std::uint8_t* pData, std::size_t nLen,
-                         Clock::time_point deadline, bool bSocket)
-{
-    std::size_t done = 0;
-    while (done < nLen)
-    {
-        const ssize_t n = bSocket ? ::send(fd, pData + done, nLen - done, MSG_NOSIGNAL)
-                                  : ::write(fd, pData + done, nLen - done);
-        if (n > 0)
-        {
-            done += static_cast<std::size_t>(n);
-            continue;
-        }
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0 && errno != EAGAIN)
-        {
-            m_nLastErrno = errno;
-            return false;
-        }
-        if (WaitFd(fd, POLLOUT, deadline) != EPollResult::Ready)
-            return false;
-    }
-    return true;
 }

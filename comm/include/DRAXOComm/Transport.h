@@ -59,12 +59,6 @@ protected:
     // Waits in poll() for the events on fd, for the wake descriptor, or for the deadline.
     // Returns Ready only when one of the asked events (or a hang-up) is reported.
     EPollResult WaitFd(int fd, short events, Clock::time_point deadline);
-    // Non-blocking read of what is waiting on fd: the count (0 when nothing), or -1 with the errno
-    // kept. A socket is read with recv() and written with send() so a closed peer raises no SIGPIPE.
-    long ReadFd(int fd, std::uint8_t* pBuf, std::size_t nMax, bool bSocket);
-    // Writes all bytes, waiting in poll() while the line is full; false on an error or the deadline.
-    bool WriteFd(int fd, const std::uint8_t* pData, std::size_t nLen, Clock::time_point deadline,
-                 bool bSocket);
 
     int m_nWakeFd = -1;
     int m_nLastErrno = 0;
