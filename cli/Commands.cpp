@@ -62,6 +62,13 @@ bool Load(const char* command, const std::string& path, bool& damaged)
     return true;
 }
 
+// For commands that make something meant for elsewhere: a damaged file gives nothing.
+bool LoadUndamaged(const char* command, const std::string& path)
+{
+    bool damaged = false;
+    return Load(command, path, damaged) && !damaged;
+}
+
 int Save(const char* command, const std::string& path)
 {
     std::string error;
@@ -144,10 +151,7 @@ int RunBuild(const std::vector<std::string>& args)
 
 int RunExportCsv(const std::vector<std::string>& args)
 {
-    bool damaged = false;
-    if (!Load("export-csv", args[0], damaged))
-        return ExitFailed;
-    if (damaged)
+    if (!LoadUndamaged("export-csv", args[0]))
         return ExitFailed;
     std::string error;
     g_messages.Clear();
@@ -171,10 +175,7 @@ int RunImportCsv(const std::vector<std::string>& args)
 
 int RunPayload(const std::vector<std::string>& args)
 {
-    bool damaged = false;
-    if (!Load("payload", args[0], damaged))
-        return ExitFailed;
-    if (damaged)
+    if (!LoadUndamaged("payload", args[0]))
         return ExitFailed;
     std::vector<std::vector<uint8_t>> requests;
     std::string error;
