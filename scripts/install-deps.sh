@@ -7,6 +7,11 @@ PACKAGES=(
     clang libclang-rt-14-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev
+    qt6-base-dev libgl-dev
+    libxlsxwriter-dev libfreexl-dev libzip-dev libpugixml-dev
+    xvfb xauth xfonts-base fonts-liberation2 fonts-dejavu-core
+    poppler-utils python3 python3-openpyxl
+    desktop-file-utils appstream dpkg-dev fakeroot file
 )
 
 SUDO=""
