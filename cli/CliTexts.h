@@ -4,18 +4,12 @@
 // string tables; the tests compare against these constants.
 namespace CliTexts
 {
-inline constexpr const char* Usage =
+inline constexpr const char* UsageHead =
     "Usage: zorve-cli COMMAND [ARGUMENTS]\n"
     "\n"
-    "Commands:\n"
-    "  new OUT.zrv                  write a fresh default project\n"
-    "  show FILE.zrv                print a readable summary of a project\n"
-    "  size FILE.zrv                print the project size in bytes\n"
-    "  dump FILE.zrv                print the whole project as JSON\n"
-    "  build IN.json OUT.zrv        build a project from JSON through the editing rules\n"
-    "  export-csv FILE.zrv OUT.csv  export a project to CSV\n"
-    "  import-csv IN.csv OUT.zrv    import a project from CSV\n"
-    "  payload FILE.zrv             print the request data a transfer to the device sends\n"
+    "Commands:\n";
+
+inline constexpr const char* UsageTail =
     "\n"
     "Run \"zorve-cli COMMAND --help\" for the details of one command.\n"
     "Exit status: 0 on success, 1 when the command failed (the reason is on stderr),\n"

@@ -9,6 +9,7 @@
 #include "TransferPayload.h"
 #include "ZORVEApp.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <iostream>
@@ -189,16 +190,28 @@ int RunPayload(const std::vector<std::string>& args)
 }
 
 const CliCommand g_commands[] = {
-    {"new", 1, CliTexts::HelpNew, RunNew},
-    {"show", 1, CliTexts::HelpShow, RunShow},
-    {"size", 1, CliTexts::HelpSize, RunSize},
-    {"dump", 1, CliTexts::HelpDump, RunDump},
-    {"build", 2, CliTexts::HelpBuild, RunBuild},
-    {"export-csv", 2, CliTexts::HelpExportCsv, RunExportCsv},
-    {"import-csv", 2, CliTexts::HelpImportCsv, RunImportCsv},
-    {"payload", 1, CliTexts::HelpPayload, RunPayload},
+    {"new", 1, "new OUT.zrv", "write a fresh default project", CliTexts::HelpNew, RunNew},
+    {"show", 1, "show FILE.zrv", "print a readable summary of a project", CliTexts::HelpShow,
+     RunShow},
+    {"size", 1, "size FILE.zrv", "print the project size in bytes", CliTexts::HelpSize, RunSize},
+    {"dump", 1, "dump FILE.zrv", "print the whole project as JSON", CliTexts::HelpDump, RunDump},
+    {"build", 2, "build IN.json OUT.zrv", "build a project from JSON through the editing rules",
+     CliTexts::HelpBuild, RunBuild},
+    {"export-csv", 2, "export-csv FILE.zrv OUT.csv", "export a project to CSV",
+     CliTexts::HelpExportCsv, RunExportCsv},
+    {"import-csv", 2, "import-csv IN.csv OUT.zrv", "import a project from CSV",
+     CliTexts::HelpImportCsv, RunImportCsv},
+    {"payload", 1, "payload FILE.zrv", "print the request data a transfer to the device sends",
+     CliTexts::HelpPayload, RunPayload},
 };
+
+const CliCommandTable g_tables[] = {ProjectCommands(), DeviceCommands(), WorkbookCommands()};
 } // namespace
+
+CliCommandTable ProjectCommands()
+{
+    return {g_commands, std::size(g_commands)};
+}
 
 void InstallCliServices()
 {
@@ -207,10 +220,34 @@ void InstallCliServices()
 
 const CliCommand* FindCommand(const std::string& name)
 {
-    for (const CliCommand& command : g_commands)
+    for (const CliCommandTable& table : g_tables)
     {
-        if (name == command.name)
-            return &command;
+        for (size_t i = 0; i < table.count; ++i)
+        {
+            if (name == table.commands[i].name)
+                return &table.commands[i];
+        }
     }
     return nullptr;
+}
+
+std::string UsageText()
+{
+    size_t width = 0;
+    for (const CliCommandTable& table : g_tables)
+    {
+        for (size_t i = 0; i < table.count; ++i)
+            width = std::max(width, std::string(table.commands[i].synopsis).size());
+    }
+    std::string text = CliTexts::UsageHead;
+    for (const CliCommandTable& table : g_tables)
+    {
+        for (size_t i = 0; i < table.count; ++i)
+        {
+            std::string line = std::string("  ") + table.commands[i].synopsis;
+            line.resize(width + 4, ' ');
+            text += line + table.commands[i].summary + "\n";
+        }
+    }
+    return text + CliTexts::UsageTail;
 }

@@ -19,12 +19,12 @@ int main(int argc, char** argv)
 {
     if (argc < 2)
     {
-        std::fputs(CliTexts::Usage, stderr);
+        std::fputs(UsageText().c_str(), stderr);
         return ExitUsage;
     }
     if (IsHelp(argv[1]))
     {
-        std::fputs(CliTexts::Usage, stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return ExitOk;
     }
     const CliCommand* command = FindCommand(argv[1]);
@@ -43,7 +43,7 @@ int main(int argc, char** argv)
             return ExitOk;
         }
     }
-    if (args.size() != command->argumentCount)
+    if (command->argumentCount != AnyArgumentCount && args.size() != command->argumentCount)
     {
         std::fprintf(stderr, "zorve-cli %s: %s\n%s", command->name, CliTexts::WrongArguments,
                      command->help);

@@ -57,7 +57,8 @@ TEST(UsageTest, GeneralHelpListsEveryCommand)
 {
     const CliResult result = RunCli({"--help"});
     EXPECT_EQ(result.exitCode, 0);
-    EXPECT_EQ(result.out, CliTexts::Usage);
+    EXPECT_EQ(result.out.rfind(CliTexts::UsageHead, 0), 0u) << result.out;
+    EXPECT_TRUE(result.out.ends_with(CliTexts::UsageTail)) << result.out;
     for (const char* command :
          {"new", "show", "size", "dump", "build", "export-csv", "import-csv", "payload"})
         EXPECT_NE(result.out.find(std::string("  ") + command + " "), std::string::npos) << command;
