@@ -12,8 +12,7 @@ QString Key(const std::string& section, const std::string& entry)
 } // namespace
 
 CQSettingsProfileStore::CQSettingsProfileStore()
-    : m_settings(std::make_unique<QSettings>(QSettings::IniFormat, QSettings::UserScope,
-                                             QStringLiteral("DRAXO"), QStringLiteral("1.0")))
+    : m_settings(std::make_unique<QSettings>(QStringLiteral("DRAXO"), QStringLiteral("1.0")))
 {
 }
 
