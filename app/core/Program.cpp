@@ -110,14 +110,14 @@ CProgram& CProgram::operator=(const CProgram& other)
 void CProgram::AttachToList(CProgramList* owner)
 {
     m_pOwnerList = owner;
-    m_setPoints.AttachToList(owner);
+    m_setPoints.AttachToList(owner, this);
 }
 
 void CProgram::Changed()
 {
     if (m_pOwnerList != nullptr)
     {
-        m_pOwnerList->OnProgramChanged();
+        m_pOwnerList->OnProgramChanged(this);
     }
 }
 
@@ -316,6 +316,8 @@ bool CProgram::SetDwellType(uint32_t type, int channelIndex)
         return false;
     }
     m_nDwellType[channelIndex] = type;
+    // The setpoint list shows the type of each row.
+    Changed();
     return true;
 }
 
@@ -350,6 +352,7 @@ bool CProgram::SetScaleFactor(uint32_t value)
         return false;
     }
     m_nScaleFactor = value;
+    Changed();
     return true;
 }
 

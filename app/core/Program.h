@@ -92,8 +92,8 @@ public:
     uint8_t GetPacketSeq() const { return m_nPacketSeq; }
 
     // The program list that stores this program (set by that list); told of every change of the
-    // number, name, compensation flags or setpoints. Code that writes those fields directly must
-    // call Changed() afterwards.
+    // number, name, scale factor, dwell types, compensation flags or setpoints. Code that writes
+    // those fields directly must call Changed() afterwards.
     void AttachToList(CProgramList* owner);
     void Changed();
 

@@ -33,8 +33,68 @@ CProgramList& CProgramList::operator=(const CProgramList& other)
         m_items = std::move(copy);
         m_nLastIndex = -1;
         m_bCacheValid = false;
+        if (m_pObserver != nullptr)
+        {
+            m_pObserver->OnProgramsReset();
+        }
     }
     return *this;
+}
+
+int CProgramList::IndexOf(const CProgram* program) const
+{
+    for (size_t i = 0; i < m_items.size(); ++i)
+    {
+        if (m_items[i].get() == program)
+        {
+            return static_cast<int>(i);
+        }
+    }
+    return -1;
+}
+
+void CProgramList::OnProgramChanged(const CProgram* program)
+{
+    m_bCacheValid = false;
+    if (m_pObserver == nullptr)
+    {
+        return;
+    }
+    const int index = IndexOf(program);
+    if (index >= 0)
+    {
+        m_pObserver->OnProgramsChanged(index, index);
+    }
+}
+
+void CProgramList::OnSetPointsChanged(const CProgram* program, ERowChange change, int first,
+                                      int last)
+{
+    m_bCacheValid = false;
+    if (m_pObserver == nullptr)
+    {
+        return;
+    }
+    const int index = IndexOf(program);
+    if (index < 0)
+    {
+        return;
+    }
+    switch (change)
+    {
+    case ERowChange::Reset:
+        m_pObserver->OnSetPointsReset(index);
+        break;
+    case ERowChange::Inserted:
+        m_pObserver->OnSetPointsInserted(index, first, last);
+        break;
+    case ERowChange::Changed:
+        m_pObserver->OnSetPointsChanged(index, first, last);
+        break;
+    case ERowChange::Removed:
+        m_pObserver->OnSetPointsRemoved(index, first, last);
+        break;
+    }
 }
 
 CProgram* CProgramList::GetAt(int index)
@@ -86,6 +146,10 @@ bool CProgramList::RemoveAt(int index)
     }
     m_items.erase(m_items.begin() + static_cast<std::ptrdiff_t>(at));
     m_bCacheValid = false;
+    if (m_pObserver != nullptr)
+    {
+        m_pObserver->OnProgramsRemoved(static_cast<int>(at), static_cast<int>(at));
+    }
     return true;
 }
 
@@ -93,6 +157,10 @@ void CProgramList::RemoveAll()
 {
     m_items.clear();
     m_bCacheValid = false;
+    if (m_pObserver != nullptr)
+    {
+        m_pObserver->OnProgramsReset();
+    }
 }
 
 void CProgramList::CacheProgram(const CProgram& program, int index) const
@@ -163,6 +231,10 @@ bool CProgramList::AddProgram(const CProgram& program)
     m_items.back()->AttachToList(this);
     m_nLastIndex = GetCount() - 1;
     CacheProgram(*m_items.back(), m_nLastIndex);
+    if (m_pObserver != nullptr)
+    {
+        m_pObserver->OnProgramsInserted(m_nLastIndex, m_nLastIndex);
+    }
     return true;
 }
 
@@ -203,6 +275,7 @@ bool CProgramList::SetScaleFactorAll(uint32_t value)
     {
         return false;
     }
+    CProjectBatch batch(theApp);
     for (const auto& program : m_items)
     {
         if (!program->SetScaleFactor(value))

@@ -4,6 +4,7 @@
 #include "BlockSink.h"
 #include "ByteBuffer.h"
 #include "Program.h"
+#include "ProjectObserver.h"
 
 #include <cstdint>
 #include <functional>
@@ -65,6 +66,16 @@ public:
     // Called by the stored programs and their setpoint lists whenever they change.
     void OnProgramChanged() { m_bCacheValid = false; }
 
+    // The project's list tells this observer of every change of its rows and of its programs'
+    // setpoint lists; other lists (the clipboard, copies) have none.
+    void SetObserver(IProjectObserver* observer) { m_pObserver = observer; }
+    // Index of this stored program, or -1.
+    int IndexOf(const CProgram* program) const;
+    // From a stored program: one of its shown fields changed.
+    void OnProgramChanged(const CProgram* program);
+    // From the setpoint list of a stored program (rows first .. last, as the observer takes them).
+    void OnSetPointsChanged(const CProgram* program, ERowChange change, int first, int last);
+
 private:
     // Loading adds thousands of programs, each checked for uniqueness and against the project
     // size; the cache keeps both checks from walking the whole list every time. It is rebuilt
@@ -73,6 +84,7 @@ private:
     void CacheProgram(const CProgram& program, int index) const;
 
     std::vector<std::unique_ptr<CProgram>> m_items;
+    IProjectObserver* m_pObserver = nullptr;
     mutable int m_nLastIndex = -1;
     mutable bool m_bCacheValid = false;
     mutable uint64_t m_nBaseSizeTotal = 0; // sum of the image sizes without setpoints

@@ -19,7 +19,7 @@ CSetPointList& CSetPointList::operator=(const CSetPointList& other)
     {
         m_items = other.m_items;
         m_nLastIndex = other.m_nLastIndex;
-        Changed();
+        Notify(ERowChange::Reset, 0, 0);
     }
     return *this;
 }
@@ -32,10 +32,18 @@ void CSetPointList::Changed()
     }
 }
 
+void CSetPointList::Notify(ERowChange change, int first, int last)
+{
+    if (m_pOwnerList != nullptr)
+    {
+        m_pOwnerList->OnSetPointsChanged(m_pOwnerProgram, change, first, last);
+    }
+}
+
 void CSetPointList::RemoveAll()
 {
     m_items.clear();
-    Changed();
+    Notify(ERowChange::Reset, 0, 0);
 }
 
 CSetPoint CSetPointList::GetAt(int index) const
@@ -48,7 +56,7 @@ CSetPoint CSetPointList::GetAt(int index) const
     return m_items[static_cast<size_t>(index)];
 }
 
-bool CSetPointList::AddSetPoint(const CSetPoint& setPoint, bool append)
+bool CSetPointList::CanInsert() const
 {
     if (m_items.size() >= MAX_SETPOINTS)
     {
@@ -60,12 +68,16 @@ bool CSetPointList::AddSetPoint(const CSetPoint& setPoint, bool append)
         theApp.m_strLastError = AppText::ProjectSizeLimit;
         return false;
     }
+    return true;
+}
+
+int CSetPointList::Insert(const CSetPoint& setPoint, bool append)
+{
     if (append)
     {
         m_items.push_back(setPoint);
         m_nLastIndex = GetCount() - 1;
-        Changed();
-        return true;
+        return m_nLastIndex;
     }
     const auto at = std::find_if(m_items.begin(), m_items.end(),
                                  [&](const CSetPoint& item)
@@ -76,7 +88,17 @@ bool CSetPointList::AddSetPoint(const CSetPoint& setPoint, bool append)
                                  });
     m_nLastIndex = static_cast<int>(at - m_items.begin());
     m_items.insert(at, setPoint);
-    Changed();
+    return m_nLastIndex;
+}
+
+bool CSetPointList::AddSetPoint(const CSetPoint& setPoint, bool append)
+{
+    if (!CanInsert())
+    {
+        return false;
+    }
+    const int at = Insert(setPoint, append);
+    Notify(ERowChange::Inserted, at, at);
     return true;
 }
 
@@ -88,15 +110,26 @@ bool CSetPointList::ModifySetPoint(const CSetPoint& setPoint, int index)
     }
     const CSetPoint old = m_items[static_cast<size_t>(index)];
     m_items.erase(m_items.begin() + index);
+    // The size limit is measured without the old setpoint.
     Changed();
-    if (AddSetPoint(setPoint, false))
+    if (!CanInsert())
     {
-        return true;
+        // Refused at the size limit: put the old setpoint back where it stood.
+        m_items.insert(m_items.begin() + index, old);
+        Changed();
+        return false;
     }
-    // Refused at the size limit: put the old setpoint back where it stood.
-    m_items.insert(m_items.begin() + index, old);
-    Changed();
-    return false;
+    const int at = Insert(setPoint, false);
+    if (at == index)
+    {
+        Notify(ERowChange::Changed, at, at);
+    }
+    else
+    {
+        Notify(ERowChange::Removed, index, index);
+        Notify(ERowChange::Inserted, at, at);
+    }
+    return true;
 }
 
 bool CSetPointList::RemoveAt(int index)
@@ -106,7 +139,7 @@ bool CSetPointList::RemoveAt(int index)
         return false;
     }
     m_items.erase(m_items.begin() + index);
-    Changed();
+    Notify(ERowChange::Removed, index, index);
     return true;
 }
 

@@ -2,11 +2,13 @@
 // The setpoints of one program (and the setpoint clipboard), kept sorted by channel, then on value.
 
 #include "ByteBuffer.h"
+#include "ProjectObserver.h"
 #include "SetPoint.h"
 
 #include <cstdint>
 #include <vector>
 
+class CProgram;
 class CProgramList;
 
 class CSetPointList
@@ -52,13 +54,25 @@ public:
     // Clears the list, then reads the count and appends each record (append form of AddSetPoint).
     bool ReadFile(CByteReader& in);
 
-    // The program list whose program holds this list (set by that list); told of every change.
-    void AttachToList(CProgramList* owner) { m_pOwnerList = owner; }
+    // The program list and the program that hold this list (set by that list); the list is told
+    // of every change.
+    void AttachToList(CProgramList* owner, const CProgram* program)
+    {
+        m_pOwnerList = owner;
+        m_pOwnerProgram = program;
+    }
 
 private:
+    // The owner's size cache only; the caller tells of the rows itself.
     void Changed();
+    void Notify(ERowChange change, int first, int last);
+    // The list's own limits (text in m_strLastError).
+    bool CanInsert() const;
+    // Index at which the setpoint now stands.
+    int Insert(const CSetPoint& setPoint, bool append);
 
     std::vector<CSetPoint> m_items;
     mutable int m_nLastIndex = -1;
     CProgramList* m_pOwnerList = nullptr;
+    const CProgram* m_pOwnerProgram = nullptr;
 };

@@ -15,6 +15,7 @@ CZORVEApp::CZORVEApp()
       m_pMessages(m_defaultMessages.get()), m_pProgress(m_defaultProgress.get()),
       m_pProfile(m_defaultProfile.get())
 {
+    m_programs.SetObserver(&m_notifier);
     ResetProject();
 }
 
@@ -22,6 +23,8 @@ CZORVEApp::~CZORVEApp() = default;
 
 void CZORVEApp::ResetProject()
 {
+    // The views see one reset, not one per list.
+    CProjectBatch batch(*this);
     m_programs.RemoveAll();
     m_clipPrograms.RemoveAll();
     m_clipSetPoints.RemoveAll();
@@ -29,8 +32,32 @@ void CZORVEApp::ResetProject()
     m_strLastError.clear();
     m_bModified = 0;
     // The views refill empty after a reset, so nothing stays selected.
-    m_nSelectedProgram = -1;
+    SetSelectedProgramIndex(-1);
     m_nSelectedSetPoint = -1;
+    m_notifier.SyncModified(false);
+}
+
+void CZORVEApp::SetSelectedProgramIndex(int index)
+{
+    if (index == m_nSelectedProgram)
+    {
+        return;
+    }
+    m_nSelectedProgram = index;
+    m_notifier.OnSelectedProgramChanged(index);
+}
+
+void CZORVEApp::SetModified(bool modified)
+{
+    m_bModified = modified ? 1 : 0;
+    m_notifier.SyncModified(modified);
+}
+
+void CZORVEApp::EndBatch()
+{
+    // Writers of m_bModified that do not call SetModified are caught up at the end of a batch.
+    m_notifier.SyncModified(m_bModified != 0);
+    m_notifier.EndBatch();
 }
 
 uint32_t CZORVEApp::GetProjectSize() const

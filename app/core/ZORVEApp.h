@@ -7,6 +7,7 @@
 #include "ProgramList.h"
 #include "ProgressObserver.h"
 #include "ProjectInfo.h"
+#include "ProjectNotifier.h"
 #include "SetPointList.h"
 #include "SystemAttributes.h"
 
@@ -43,8 +44,9 @@ public:
     // Scale factor of the selected program; with none selected, the system scale factor.
     // Leaves m_strLastError as it was.
     uint32_t GetSelectedProgramScaleFactor();
-    // Headless selection (ignored while a shell is registered); -1 selects nothing.
-    void SetSelectedProgramIndex(int index) { m_nSelectedProgram = index; }
+    // Headless selection (ignored while a shell is registered); -1 selects nothing. The program
+    // list view also reports its selection here, so observers hear of every change.
+    void SetSelectedProgramIndex(int index);
     void SetSelectedSetPointIndex(int index) { m_nSelectedSetPoint = index; }
 
     void RefreshProgramView();
@@ -60,6 +62,16 @@ public:
     IProgressObserver& GetProgress() { return *m_pProgress; }
     IProfileStore& GetProfileStore() { return *m_pProfile; }
     IAppShell* GetShell() { return m_pShell; }
+
+    // Change notifications for the views (not owned; remove before destroying the observer).
+    void AddObserver(IProjectObserver* observer) { m_notifier.Add(observer); }
+    void RemoveObserver(IProjectObserver* observer) { m_notifier.Remove(observer); }
+    // Sets m_bModified and tells the observers when it changed. Code that writes m_bModified
+    // directly may call SetModified(m_bModified) to let them know.
+    void SetModified(bool modified);
+    // A batch of edits reaches the observers as one notification at its end (CProjectBatch).
+    void BeginBatch() { m_notifier.BeginBatch(); }
+    void EndBatch();
 
     int GetProfileInt(const std::string& section, const std::string& entry, int defaultValue);
     std::string GetProfileString(const std::string& section, const std::string& entry,
@@ -80,6 +92,7 @@ public:
     uint8_t m_bModified = 0;
 
 private:
+    CProjectNotifier m_notifier;
     std::unique_ptr<IMessageService> m_defaultMessages;
     std::unique_ptr<IProgressObserver> m_defaultProgress;
     std::unique_ptr<IProfileStore> m_defaultProfile;

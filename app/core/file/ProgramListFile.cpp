@@ -18,6 +18,8 @@ uint32_t CProgramList::WriteFile(CByteWriter& out) const
 
 bool CProgramList::ReadFile(CByteReader& in, std::vector<std::string>* skipped)
 {
+    // A loaded list reaches the views as one reset, whatever the number of programs.
+    CProjectBatch batch(theApp);
     RemoveAll();
     uint16_t count = 0;
     if (!in.ReadU16(count))
