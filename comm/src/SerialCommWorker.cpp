@@ -54,6 +54,8 @@ void CSerialComm::CallCommunicationFunction()
         m_bDone = true;
     }
     m_cvDone.notify_all();
+    if (m_pfnDone)
+        m_pfnDone();
 }
 
 std::uint32_t CSerialComm::GetCommunicationStatusOfDll()

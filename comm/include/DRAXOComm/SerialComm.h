@@ -32,6 +32,7 @@ class DRAXOCOMM_API CSerialComm
 public:
     using MessageCallback = std::function<void(const std::string& strText)>;
     using IdleCallback = std::function<void()>;
+    using DoneCallback = std::function<void()>;
 
     CSerialComm();
     virtual ~CSerialComm();
@@ -114,6 +115,10 @@ public:
     void AbortCommunication();
     bool IsAbortRequested() const { return m_bAbort; }
     bool HasWorker() const { return m_pWorker != nullptr; }
+    // Called on the worker thread once a request's status is stored, so that an event loop can be
+    // woken (an eventfd write, say). It must be quick and must not call into this object. Set it
+    // while no request runs.
+    void SetDoneCallback(DoneCallback pfn) { m_pfnDone = std::move(pfn); }
     std::uint32_t GetAmountOfDataSent() const { return m_dwAmountSent; }
 
     // Runs the stored request on the calling thread.
@@ -200,6 +205,7 @@ private:
     std::string m_strLastDevice;
     MessageCallback m_pfnMessage;
     IdleCallback m_pfnIdle;
+    DoneCallback m_pfnDone;
 
     std::mutex m_mxDone;
     std::condition_variable m_cvDone;
