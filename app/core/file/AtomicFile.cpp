@@ -1,10 +1,15 @@
 #include "AtomicFile.h"
 
-#include <atomic>
+#include <cctype>
 #include <cerrno>
+#include <climits>
+#include <cstdio>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <filesystem>
 #include <random>
+#include <signal.h>
 #include <sys/stat.h>
 #include <system_error>
 #include <unistd.h>
@@ -12,6 +17,7 @@
 namespace
 {
 constexpr size_t kFlushThreshold = 64 * 1024;
+constexpr char kTempSuffix[] = ".tmp";
 
 std::string ErrorText(int error)
 {
@@ -34,13 +40,61 @@ std::string LinkDestination(const std::string& link)
     return path.string();
 }
 
+// The bytes of a file name kept in a temporary name, so that "." + kept + tag stays within the
+// longest name the folder takes; a name is never cut inside a UTF-8 character.
+std::string KeptName(const std::string& name, size_t tagLength)
+{
+    const size_t room = NAME_MAX > tagLength + 1 ? NAME_MAX - tagLength - 1 : 0;
+    if (name.size() <= room)
+        return name;
+    size_t cut = room;
+    while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80)
+        --cut;
+    return name.substr(0, cut);
+}
+
+// ".<name>.<pid>.<random>.tmp": the writer's process number tells a later save whether the file
+// is a leftover of a writer that is gone.
 std::string NextTempName(const std::filesystem::path& target)
 {
-    static std::atomic<unsigned> counter{0};
     static thread_local std::mt19937 random{std::random_device{}()};
-    std::string name = "." + target.filename().string() + ".tmp" + std::to_string(getpid()) + "-" +
-                       std::to_string(counter++) + "-" + std::to_string(random() % 1000000);
+    char tag[48];
+    std::snprintf(tag, sizeof tag, ".%ld.%08x%s", static_cast<long>(getpid()),
+                  static_cast<unsigned>(random()), kTempSuffix);
+    const std::string name = "." + KeptName(target.filename().string(), std::strlen(tag)) + tag;
     return (target.parent_path() / name).string();
+}
+
+// The process number in a temporary name made by NextTempName for `target`, or 0.
+long TempNameWriter(const std::string& entry, const std::string& target)
+{
+    const std::string suffix = kTempSuffix;
+    if (entry.size() < suffix.size() + 4 || entry[0] != '.' ||
+        entry.compare(entry.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return 0;
+    // ".<kept>.<pid>.<8 hex digits>.tmp"
+    const size_t hexDot = entry.size() - suffix.size() - 9;
+    if (entry.size() < suffix.size() + 10 || entry[hexDot] != '.')
+        return 0;
+    for (size_t i = hexDot + 1; i < hexDot + 9; ++i)
+    {
+        if (!std::isxdigit(static_cast<unsigned char>(entry[i])))
+            return 0;
+    }
+    const size_t pidDot = entry.rfind('.', hexDot - 1);
+    if (pidDot == std::string::npos || pidDot == 0 || pidDot + 1 >= hexDot)
+        return 0;
+    long pid = 0;
+    for (size_t i = pidDot + 1; i < hexDot; ++i)
+    {
+        if (!std::isdigit(static_cast<unsigned char>(entry[i])) || pid > 1000000000L)
+            return 0;
+        pid = pid * 10 + (entry[i] - '0');
+    }
+    const std::string tag = entry.substr(pidDot);
+    if (entry.substr(1, pidDot - 1) != KeptName(target, tag.size()))
+        return 0;
+    return pid;
 }
 } // namespace
 
@@ -59,6 +113,57 @@ bool CAtomicFile::Fail(int error)
     return false;
 }
 
+bool CAtomicFile::s_bUnnamedTemporaries = true;
+
+void CAtomicFile::UseUnnamedTemporaries(bool use)
+{
+    s_bUnnamedTemporaries = use;
+}
+
+int CAtomicFile::RemoveStaleTemporaries(const std::string& target)
+{
+    std::filesystem::path path(target);
+    if (!path.has_parent_path())
+        path = std::filesystem::path(".") / path;
+    const std::string name = path.filename().string();
+    DIR* dir = ::opendir(path.parent_path().c_str());
+    if (dir == nullptr)
+        return 0;
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir))
+    {
+        const long pid = TempNameWriter(entry->d_name, name);
+        // Only a file of this user whose writer no longer runs: a live save elsewhere keeps its
+        // temporary file, and another user's files are none of our business.
+        if (pid <= 0 || pid == static_cast<long>(getpid()) ||
+            ::kill(static_cast<pid_t>(pid), 0) == 0 || errno != ESRCH)
+            continue;
+        const std::string stale = (path.parent_path() / entry->d_name).string();
+        struct stat st
+        {
+        };
+        if (::lstat(stale.c_str(), &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == geteuid() &&
+            ::unlink(stale.c_str()) == 0)
+            ++removed;
+    }
+    ::closedir(dir);
+    return removed;
+}
+
+void CAtomicFile::KeepOwnerAndMode(const struct stat& target)
+{
+    // A replaced file is a new inode: its owner, group and permissions are carried over as far
+    // as this process may set them, but another hard link to the old file keeps the old contents.
+    bool groupKept = ::fchown(m_fd, target.st_uid, target.st_gid) == 0;
+    if (!groupKept)
+        groupKept = ::fchown(m_fd, static_cast<uid_t>(-1), target.st_gid) == 0;
+    mode_t mode = target.st_mode & 0777;
+    // Group rights granted to the old group must not go to ours instead.
+    if (!groupKept)
+        mode &= ~static_cast<mode_t>(S_IRWXG);
+    (void)::fchmod(m_fd, mode);
+}
+
 bool CAtomicFile::Open()
 {
     if (m_strTarget.empty())
@@ -71,9 +176,13 @@ bool CAtomicFile::Open()
     // file in its place: such a target is written directly.
     if (exists && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode))
     {
-        int fd = ::open(m_strTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC);
+        // Non-blocking, so that a pipe nobody reads is refused instead of waiting for ever.
+        int fd = ::open(m_strTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0)
             return Fail(errno);
+        const int flags = ::fcntl(fd, F_GETFL);
+        if (flags >= 0)
+            (void)::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
         m_fd = fd;
         m_bDirect = true;
         return true;
@@ -88,18 +197,40 @@ bool CAtomicFile::Open()
     std::filesystem::path path(m_strTarget);
     if (!path.has_parent_path())
         path = std::filesystem::path(".") / path;
+    m_strTempFolder = path.parent_path().string();
+    m_strTargetInFolder = path.string();
 
+    // An unnamed file gets a name only once it is complete, so a crash leaves nothing behind.
+    // Linking it in goes through /proc, which a chroot may lack.
+    if (s_bUnnamedTemporaries && ::access("/proc/self/fd", X_OK) == 0)
+    {
+        // 0666 lets the umask decide, as for any new file the user saves.
+        int fd = ::open(m_strTempFolder.c_str(), O_TMPFILE | O_WRONLY | O_CLOEXEC, 0666);
+        if (fd >= 0)
+        {
+            m_fd = fd;
+            m_bUnnamed = true;
+            if (exists && S_ISREG(target.st_mode))
+                KeepOwnerAndMode(target);
+            return true;
+        }
+        // Only a file system without unnamed files falls back to a named temporary file.
+        if (errno != EOPNOTSUPP && errno != EISDIR && errno != EINVAL)
+            return Fail(errno);
+    }
+
+    // Named temporary files of earlier saves that were killed would pile up otherwise.
+    RemoveStaleTemporaries(m_strTargetInFolder);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         std::string temp = NextTempName(path);
-        // 0666 lets the umask decide, as for any new file the user saves.
         int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
         if (fd >= 0)
         {
             m_fd = fd;
             m_strTemp = temp;
             if (exists && S_ISREG(target.st_mode))
-                (void)::fchmod(fd, target.st_mode & 07777);
+                KeepOwnerAndMode(target);
             return true;
         }
         if (errno != EEXIST)
@@ -139,6 +270,23 @@ bool CAtomicFile::Write(const void* data, size_t size)
     return true;
 }
 
+bool CAtomicFile::LinkUnnamed()
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(m_fd);
+    for (int attempt = 0; attempt < 100; ++attempt)
+    {
+        std::string temp = NextTempName(m_strTargetInFolder);
+        if (::linkat(AT_FDCWD, self.c_str(), AT_FDCWD, temp.c_str(), AT_SYMLINK_FOLLOW) == 0)
+        {
+            m_strTemp = temp;
+            return true;
+        }
+        if (errno != EEXIST)
+            return Fail(errno);
+    }
+    return Fail(EEXIST);
+}
+
 bool CAtomicFile::Commit()
 {
     if (Failed() || m_fd < 0)
@@ -152,6 +300,9 @@ bool CAtomicFile::Commit()
     // A pipe or terminal cannot be synced; its bytes are gone to the reader once written.
     if (ok && ::fsync(m_fd) != 0 && !(m_bDirect && (errno == EINVAL || errno == EROFS)))
         ok = Fail(errno);
+    // The complete file gets its temporary name only now (rename cannot take an unnamed file).
+    if (ok && m_bUnnamed)
+        ok = LinkUnnamed();
     int fd = m_fd;
     m_fd = -1;
     if (::close(fd) != 0 && ok)
@@ -171,8 +322,7 @@ bool CAtomicFile::Commit()
     m_strTemp.clear();
     m_bCommitted = true;
     // Make the new name itself durable; a failure here no longer endangers either file.
-    std::filesystem::path folder = std::filesystem::path(m_strTarget).parent_path();
-    int dirFd = ::open(folder.empty() ? "." : folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int dirFd = ::open(m_strTempFolder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dirFd >= 0)
     {
         (void)::fsync(dirFd);

@@ -14,6 +14,10 @@ inline constexpr char ReadingSetPoints[] = "Reading SetPoint(s)   %d / %d";
 // Refusals.
 inline constexpr char UnableToRead[] = "Unable to read the project file";
 inline constexpr char UnableToOpen[] = "Unable to Open %s\n%s";
+// Reasons a file is not read at all (the second line of UnableToOpen and the like).
+inline constexpr char InputTooLarge[] =
+    "The file is larger than %llu bytes, far more than any file of its kind holds.";
+inline constexpr char InputNotAFile[] = "It is neither a file nor a pipe nor a device.";
 inline constexpr char UnableToSave[] =
     "Unable to save the project to %s\n%s\nThe file on disk was not changed.";
 

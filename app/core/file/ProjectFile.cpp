@@ -2,41 +2,26 @@
 
 #include "AtomicFile.h"
 #include "FileTexts.h"
+#include "InputFile.h"
 #include "MessageService.h"
 #include "PathUtil.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <filesystem>
-#include <fstream>
-#include <iterator>
-#include <system_error>
 
 namespace
 {
 bool ReadWholeFile(const std::string& path, ByteString& bytes, std::string& reason)
 {
-    std::error_code ec;
-    if (std::filesystem::is_directory(path, ec))
+    CInputFile in;
+    std::string text;
+    if (!in.Open(path, CProjectFile::MaxFileSize) || !in.ReadAll(text))
     {
-        reason = std::error_code(EISDIR, std::generic_category()).message();
+        reason = in.Error();
         return false;
     }
-    errno = 0;
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
-    {
-        reason = std::error_code(errno ? errno : ENOENT, std::generic_category()).message();
-        return false;
-    }
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-    if (in.bad())
-    {
-        reason = std::error_code(errno ? errno : EIO, std::generic_category()).message();
-        return false;
-    }
+    bytes.assign(text.begin(), text.end());
     return true;
 }
 } // namespace

@@ -5,6 +5,7 @@
 
 #include "ByteBuffer.h"
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,10 @@ public:
         Incomplete, // the head was read, the rest only in part; the user has been told what
         Refused,    // nothing was read (missing file, wrong tag, short head); the user was told
     };
+
+    // A full project with long descriptions stays far below this; a file beyond it is refused
+    // before anything is read.
+    static constexpr uint64_t MaxFileSize = 16 * 1024 * 1024;
 
     CProjectFile() = default;
     virtual ~CProjectFile() = default;

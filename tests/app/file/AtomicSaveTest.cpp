@@ -10,8 +10,12 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
+#include <csignal>
+
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 using filetest::AppFixture;
@@ -197,14 +201,117 @@ TEST_F(AtomicSave, PipesAndDevicesAreWrittenInPlace)
     close(ends[1]);
 }
 
-TEST_F(AtomicSave, DiscardedFileLeavesNothingBehind)
+// Both ways of making the temporary file: unnamed where the file system has them, else named.
+class AtomicSaveModes : public AtomicSave, public ::testing::WithParamInterface<bool>
+{
+protected:
+    void SetUp() override
+    {
+        AtomicSave::SetUp();
+        CAtomicFile::UseUnnamedTemporaries(GetParam());
+    }
+    void TearDown() override
+    {
+        CAtomicFile::UseUnnamedTemporaries(true);
+        AtomicSave::TearDown();
+    }
+};
+
+INSTANTIATE_TEST_SUITE_P(Temporaries, AtomicSaveModes, ::testing::Values(true, false),
+                         [](const auto& param) { return param.param ? "Unnamed" : "Named"; });
+
+TEST_P(AtomicSaveModes, DiscardedFileLeavesNothingBehind)
 {
     const std::string path = m_folder.File("x.csv");
     {
         CAtomicFile file(path);
         ASSERT_TRUE(file.Open());
         ASSERT_TRUE(file.Write("partial"));
-        EXPECT_EQ(m_folder.Names().size(), 1u); // the temporary file
+        // An unnamed temporary file is never seen in the folder.
+        EXPECT_EQ(m_folder.Names().size(), GetParam() ? 0u : 1u);
     }
     EXPECT_TRUE(m_folder.Names().empty());
+}
+
+TEST_P(AtomicSaveModes, WriterKilledDuringTheSaveLeavesNothingForLong)
+{
+    const std::string path = m_folder.File("p.zrv");
+    filetest::WriteText(path, "OLD");
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0)
+    {
+        CAtomicFile file(path);
+        if (file.Open() && file.Write(std::string(200000, 'x')))
+            raise(SIGKILL);
+        _exit(1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status));
+    EXPECT_EQ(filetest::ReadText(path), "OLD");
+    // A named leftover is removed by the next save of that file; another file's is not touched.
+    const std::string other = m_folder.File(".q.zrv." + std::to_string(child) + ".0000abcd.tmp");
+    filetest::WriteText(other, "of another target");
+    EXPECT_EQ(m_folder.Names().size(), GetParam() ? 2u : 3u);
+    CProjectFile file;
+    ASSERT_TRUE(file.Save(path)) << file.Error();
+    EXPECT_EQ(filetest::ReadBytes(path), CProjectFile::Encode());
+    std::vector<std::string> names = m_folder.Names();
+    std::sort(names.begin(), names.end());
+    EXPECT_THAT(names, ElementsAre(".q.zrv." + std::to_string(child) + ".0000abcd.tmp", "p.zrv"));
+}
+
+TEST_P(AtomicSaveModes, TemporaryOfALiveWriterIsLeftAlone)
+{
+    const std::string path = m_folder.File("p.zrv");
+    // This process's parent is alive for sure.
+    const std::string live =
+        m_folder.File(".p.zrv." + std::to_string(getppid()) + ".12345678.tmp");
+    filetest::WriteText(live, "another save in progress");
+    EXPECT_EQ(CAtomicFile::RemoveStaleTemporaries(path), 0);
+    CProjectFile file;
+    ASSERT_TRUE(file.Save(path)) << file.Error();
+    EXPECT_EQ(filetest::ReadText(live), "another save in progress");
+}
+
+TEST_P(AtomicSaveModes, NamesUpToTheLongestTheFolderTakesSave)
+{
+    // 2-byte characters so that a cut inside one would show as an invalid name.
+    std::string umlauts;
+    while (umlauts.size() + 2 <= 250)
+        umlauts += "\xC3\xA4";
+    for (const std::string& name :
+         {std::string(238, 'n'), std::string(255, 'm'), umlauts + ".zrv", std::string("a")})
+    {
+        SCOPED_TRACE(name.size());
+        const std::string path = m_folder.File(name);
+        for (int round = 0; round < 2; ++round) // a new file, then replacing it
+        {
+            CProjectFile file;
+            ASSERT_TRUE(file.Save(path)) << file.Error();
+            EXPECT_EQ(filetest::ReadBytes(path), CProjectFile::Encode());
+        }
+        EXPECT_THAT(m_folder.Names(), ElementsAre(name));
+        std::filesystem::remove(path);
+    }
+}
+
+TEST_P(AtomicSaveModes, OwnerGroupAndModeOfTheReplacedFileAreKept)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "only root may give a file to another user";
+    const std::string path = m_folder.File("p.zrv");
+    filetest::WriteText(path, "OLD");
+    ASSERT_EQ(chown(path.c_str(), 4321, 4322), 0);
+    ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+    CProjectFile file;
+    ASSERT_TRUE(file.Save(path)) << file.Error();
+    struct stat st
+    {
+    };
+    ASSERT_EQ(stat(path.c_str(), &st), 0);
+    EXPECT_EQ(st.st_uid, 4321u);
+    EXPECT_EQ(st.st_gid, 4322u);
+    EXPECT_EQ(st.st_mode & 07777, 0640u);
 }
