@@ -38,9 +38,47 @@ bool ParseNumber(const std::string& text, long max, long& value)
     return ec == std::errc() && end == digits.data() + digits.size() && value >= 0 && value <= max;
 }
 
+// "@G,U" at the end of a fault: the address word of the station it is limited to.
+bool ParseStation(const std::string& text, int& station)
+{
+    auto comma = text.find(',');
+    long group = 0, unit = 0;
+    if (comma == std::string::npos || !ParseNumber(text.substr(0, comma), 15, group) ||
+        !ParseNumber(text.substr(comma + 1), 4095, unit))
+        return false;
+    station = static_cast<int>(group << 12 | unit);
+    return true;
+}
+
+std::optional<SFault> ParseFaultBody(const std::string& text, std::string& error);
+
 } // namespace
 
 std::optional<SFault> ParseFault(const std::string& text, std::string& error)
+{
+    auto at = text.rfind('@');
+    if (at == std::string::npos)
+        return ParseFaultBody(text, error);
+    int station = -1;
+    if (!ParseStation(text.substr(at + 1), station))
+    {
+        error = texts::kBadFault + text;
+        return std::nullopt;
+    }
+    auto fault = ParseFaultBody(text.substr(0, at), error);
+    if (!fault)
+    {
+        error = texts::kBadFault + text;
+        return std::nullopt;
+    }
+    fault->nStation = station;
+    return fault;
+}
+
+namespace
+{
+
+std::optional<SFault> ParseFaultBody(const std::string& text, std::string& error)
 {
     auto parts = Split(text, ':');
     const std::string& kind = parts[0];
@@ -117,6 +155,8 @@ std::optional<SFault> ParseFault(const std::string& text, std::string& error)
     return fault;
 }
 
+} // namespace
+
 bool CFaults::Take(EFault kind, std::uint8_t code, std::uint8_t* errorNumber)
 {
     for (auto& fault : m_faults)
@@ -131,7 +171,7 @@ bool CFaults::Take(EFault kind, std::uint8_t code, std::uint8_t* errorNumber)
             *errorNumber = fault.byError;
         return true;
     }
-    return false;
+    return m_pShared && m_pShared->Take(kind, code, errorNumber);
 }
 
 std::uint32_t CFaults::DelayMs() const
@@ -140,7 +180,7 @@ std::uint32_t CFaults::DelayMs() const
     for (const auto& fault : m_faults)
         if (fault.eKind == EFault::Delay)
             total += fault.dwDelayMs;
-    return total;
+    return m_pShared ? total + m_pShared->DelayMs() : total;
 }
 
 } // namespace draxosim

@@ -27,6 +27,7 @@ struct SFault
     std::uint8_t byError = 0; // error number for EFault::Error
     long nRemaining = -1;     // requests it still applies to, -1 for no limit
     std::uint32_t dwDelayMs = 0;
+    int nStation = -1; // address word of the one station it applies to ("@G,U"), -1 for all
 };
 
 // Parses one --fault argument; nullopt with a reason on a bad one.
@@ -36,7 +37,11 @@ class CFaults
 {
 public:
     void Add(const SFault& fault) { m_faults.push_back(fault); }
-    bool Empty() const { return m_faults.empty(); }
+    bool Empty() const { return m_faults.empty() && (!m_pShared || m_pShared->Empty()); }
+    const std::vector<SFault>& All() const { return m_faults; }
+    // Faults of the whole line, consulted after a station's own; their counts are shared by every
+    // station, so "drop:35:1" loses one reply on the line, not one per station.
+    void SetShared(CFaults* shared) { m_pShared = shared; }
     // True when a fault of this kind applies to a request with this code; uses up one count.
     // The error number of an error fault goes to errorNumber.
     bool Take(EFault kind, std::uint8_t code, std::uint8_t* errorNumber = nullptr);
@@ -44,6 +49,7 @@ public:
 
 private:
     std::vector<SFault> m_faults;
+    CFaults* m_pShared = nullptr;
 };
 
 } // namespace draxosim

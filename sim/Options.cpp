@@ -2,6 +2,7 @@
 
 #include "Texts.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cstring>
 #include <functional>
@@ -35,6 +36,22 @@ bool ParseInteger(const std::string& text, long long min, long long max, long lo
         return false;
     value = negative ? -static_cast<long long>(magnitude) : static_cast<long long>(magnitude);
     return value >= min && value <= max;
+}
+
+bool ParseAddress(const std::string& text, std::uint16_t& address)
+{
+    auto comma = text.find(',');
+    long long g = 0, u = 0;
+    if (comma == std::string::npos || !ParseInteger(text.substr(0, comma), 0, 15, g) ||
+        !ParseInteger(text.substr(comma + 1), 0, 4095, u))
+        return false;
+    address = static_cast<std::uint16_t>(g << 12 | u);
+    return true;
+}
+
+std::string AddressText(std::uint16_t address)
+{
+    return std::to_string(address >> 12) + "," + std::to_string(address & 0x0FFF);
 }
 
 bool ParseRevision(const std::string& text, std::uint8_t& letter, std::uint8_t& number)
@@ -87,12 +104,16 @@ bool ParseOptions(int argc, char** argv, SOptions& o, std::string& error)
         {"--address",
          [&](const std::string& v)
          {
-             auto comma = v.find(',');
-             long long g = 0, u = 0;
-             if (comma == std::string::npos || !ParseInteger(v.substr(0, comma), 0, 15, g) ||
-                 !ParseInteger(v.substr(comma + 1), 0, 4095, u))
+             o.bAddressGiven = true;
+             return ParseAddress(v, o.wAddress);
+         }},
+        {"--station",
+         [&](const std::string& v)
+         {
+             std::uint16_t address = 0;
+             if (!ParseAddress(v, address))
                  return false;
-             o.wAddress = static_cast<std::uint16_t>(g << 12 | u);
+             o.stations.push_back(address);
              return true;
          }},
         {"--checksum",
@@ -242,6 +263,33 @@ bool ParseOptions(int argc, char** argv, SOptions& o, std::string& error)
     {
         error = texts::kNoEndpoint;
         return false;
+    }
+    if (!o.stations.empty() && (o.bMaster || o.bAddressGiven))
+    {
+        error = texts::kStationWithMaster;
+        return false;
+    }
+    for (std::size_t i = 0; i < o.stations.size(); ++i)
+        for (std::size_t k = 0; k < i; ++k)
+            if (o.stations[i] == o.stations[k])
+            {
+                error = texts::kDuplicateStation + AddressText(o.stations[i]);
+                return false;
+            }
+    for (const auto& fault : o.faults.All())
+    {
+        if (fault.nStation < 0)
+            continue;
+        const auto station = static_cast<std::uint16_t>(fault.nStation);
+        const bool known = o.stations.empty()
+                               ? station == o.wAddress
+                               : std::find(o.stations.begin(), o.stations.end(), station) !=
+                                     o.stations.end();
+        if (!known)
+        {
+            error = texts::kFaultStationUnknown + AddressText(station);
+            return false;
+        }
     }
     return true;
 }

@@ -42,7 +42,10 @@ struct SOptions
     std::vector<std::string> tcp;
     std::vector<std::string> pty;
     std::uint16_t wAddress = 0x1001;
+    bool bAddressGiven = false;
     bool bMaster = false;
+    // Several masters on one line, each with its own DRAXO behind it; empty for one unit.
+    std::vector<std::uint16_t> stations;
     EChecksum eChecksum = EChecksum::Crc16;
     std::string strStateFile;
     std::string strLogFile;

@@ -45,8 +45,8 @@ int ToPollMs(std::chrono::microseconds time)
 
 } // namespace
 
-CServer::CServer(CStation& station, CFrameLog& log, std::uint32_t baud, bool exitWithStdin)
-    : m_station(station), m_log(log), m_dwBaud(baud), m_bExitWithStdin(exitWithStdin)
+CServer::CServer(CLine& line, CFrameLog& log, std::uint32_t baud, bool exitWithStdin)
+    : m_line(line), m_log(log), m_dwBaud(baud), m_bExitWithStdin(exitWithStdin)
 {
 }
 
@@ -317,7 +317,7 @@ bool CServer::ServeFrames(SStream& stream)
     {
         auto since = std::chrono::duration_cast<std::chrono::microseconds>(
             Clock::now() - stream.assembler.FrameStartTime());
-        auto pieces = m_station.Receive(stream.name, frame, since);
+        auto pieces = m_line.Receive(stream.name, frame, since);
         if (!SendPieces(stream, pieces))
             return false;
     }

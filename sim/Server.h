@@ -2,7 +2,7 @@
 
 #include "Frame.h"
 #include "Log.h"
-#include "Station.h"
+#include "Line.h"
 
 #include <chrono>
 #include <memory>
@@ -17,7 +17,7 @@ namespace draxosim
 class CServer
 {
 public:
-    CServer(CStation& station, CFrameLog& log, std::uint32_t baud, bool exitWithStdin = false);
+    CServer(CLine& line, CFrameLog& log, std::uint32_t baud, bool exitWithStdin = false);
     ~CServer();
     CServer(const CServer&) = delete;
     CServer& operator=(const CServer&) = delete;
@@ -62,7 +62,7 @@ private:
     bool SignalPending();
     std::chrono::milliseconds GapTimeout() const;
 
-    CStation& m_station;
+    CLine& m_line;
     CFrameLog& m_log;
     std::uint32_t m_dwBaud;
     bool m_bExitWithStdin;

@@ -15,9 +15,21 @@ constexpr std::chrono::milliseconds kSplitGap{20};
 
 } // namespace
 
-CStation::CStation(SOptions& options, CSimDevice& device, CFrameLog& log)
-    : m_options(options), m_device(device), m_log(log)
+CStation::CStation(const SOptions& options, SDeviceMemory memory, CFrameLog& log, bool anyDirect)
+    : m_options(options), m_device(m_options, std::move(memory)), m_log(log),
+      m_bAnyDirect(anyDirect)
 {
+}
+
+bool CStation::Claims(const SFrame& frame) const
+{
+    if (m_options.bMaster)
+        return frame.byCode == kCodePassThrough ? frame.wAddress == m_options.wAddress
+                                                : m_bAnyDirect ||
+                                                      frame.wAddress == m_options.wAddress;
+    // A card attached directly is always addressed 1,1 once the host has detected it (and behind
+    // a master too), so it answers 1,1 as well as its own address.
+    return frame.wAddress == m_options.wAddress || frame.wAddress == kInnerAddress;
 }
 
 bool CStation::TakeFault(EFault kind, int innerCode, std::uint8_t outerCode,
@@ -66,33 +78,14 @@ void CStation::SaveStateIfChanged()
                      m_options.strStateFile.c_str(), error.c_str());
 }
 
-std::vector<SPiece> CStation::Receive(const std::string& endpoint, const Bytes& raw,
-                                      std::chrono::microseconds sinceFirstByte)
+std::vector<SPiece> CStation::Serve(const std::string& endpoint, const Bytes& raw,
+                                    const SFrame& frame, std::chrono::microseconds sinceFirstByte)
 {
-    SFrame frame;
-    switch (ParseFrame(m_options.eChecksum, raw.data(), raw.size(), frame))
-    {
-    case EParse::BadChecksum:
-        m_log.Write(endpoint, "rx", raw, "bad checksum, ignored");
-        return {};
-    case EParse::BadLength:
-        m_log.Write(endpoint, "rx", raw, "too short, ignored");
-        return {};
-    case EParse::Ok:
-        break;
-    }
-
-    // Work out who serves the frame.
     SFrame inner;
     Bytes innerRaw;
     bool wrapped = false;
     if (frame.byCode == kCodePassThrough && m_options.bMaster)
     {
-        if (frame.wAddress != m_options.wAddress)
-        {
-            m_log.Write(endpoint, "rx", raw, "no unit at this address, ignored");
-            return {};
-        }
         innerRaw = frame.data;
         if (ParseFrame(m_options.eChecksum, innerRaw.data(), innerRaw.size(), inner) != EParse::Ok)
         {
@@ -105,14 +98,6 @@ std::vector<SPiece> CStation::Receive(const std::string& endpoint, const Bytes& 
             return {};
         }
         wrapped = true;
-    }
-    else if (!m_options.bMaster && frame.wAddress != m_options.wAddress &&
-             frame.wAddress != kInnerAddress)
-    {
-        // A card attached directly is always addressed 1,1 once the host has detected it (and
-        // behind a master too), so it answers 1,1 as well as its own address.
-        m_log.Write(endpoint, "rx", raw, "not addressed to this unit, ignored");
-        return {};
     }
     const int innerCode = wrapped ? inner.byCode : -1;
     m_log.Write(endpoint, "rx", raw,

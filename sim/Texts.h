@@ -5,8 +5,9 @@ namespace draxosim::texts
 {
 
 inline constexpr const char* kHelp = R"(Usage: draxo-sim [OPTION]...
-Plays a DRAXO rotary limit switch (or a master unit with one DRAXO behind it) on a TCP port and/or a
-pseudo-terminal, so that ZORVE can be tried and tested without hardware.
+Plays a DRAXO rotary limit switch (or a master unit with one DRAXO behind it, or several masters on
+one line) on a TCP port and/or a pseudo-terminal, so that ZORVE can be tried and tested without
+hardware.
 
 When every endpoint is ready, one line per endpoint goes to standard output, then the line "ready":
   tcp HOST:PORT        (the port actually bound, also for port 0)
@@ -27,6 +28,13 @@ Addressing:
   --master               play a master unit instead: it takes every direct frame, answers the
                          information request with device type 'S', and passes pass-through frames
                          addressed to G,U to the DRAXO behind it (whose own frames are addressed 1,1).
+  --station G,U          put a master unit at G,U on the line, with its own DRAXO and its own
+                         memory behind it; repeat for several units on one line (one project sent
+                         to several units). Each master answers only frames addressed to it: the
+                         information request directly (device type 'S'), pass-through frames to
+                         its DRAXO; frames for no station are ignored. Cannot be combined with
+                         --master or --address. Every other option applies to each station's
+                         DRAXO, except --state and --firmware-out, which then name folders.
   --checksum TYPE        frame checksum: crc16 (default), none, xor, or, sum.
 
 Device information (the record of the information request):
@@ -54,8 +62,11 @@ Memory and records:
   --state FILE           keep the device memory (system attributes, programs, running-from, exec
                          revision, zero offset) in FILE across runs; it is read at start and
                          rewritten after every change. Values given on the command line win.
+                         With --station, FILE is a folder (created if missing) holding one file
+                         per station, station-G-U.state.
   --firmware-out FILE    write each completely uploaded firmware image to FILE (raw bytes of the
-                         image, starting at its base address).
+                         image, starting at its base address). With --station, a folder holding
+                         station-G-U.firmware per station.
   --log FILE             append one line per frame to FILE: seconds since start, endpoint,
                          direction (rx, tx, junk, drop) and the bytes in hex, with a note.
   --baud B               spend the byte time of a B baud line (10 bits a byte) on every request
@@ -71,7 +82,9 @@ fault to the next N requests with that code, without N it applies to every one):
   --fault garbage:CODE[:N]       send junk bytes (without a start byte) before the reply
   --fault badseq:36[:N]          program-read replies carry a wrong sequence number
   --fault delay:MS               wait MS milliseconds before every reply
-Behind a master, CODE also matches the code of the wrapped request.
+Behind a master, CODE also matches the code of the wrapped request. A fault ending in @G,U
+(e.g. drop:35:1@2,5) applies to that station only; one without applies to every station, and its
+count N is shared by the whole line.
 
 Other:
   --exit-with-stdin      end (as on SIGTERM) when standard input reaches its end, so that a parent
@@ -94,6 +107,11 @@ inline constexpr const char* kCannotWriteState = "cannot write state file ";
 inline constexpr const char* kCannotOpenLog = "cannot open log file ";
 inline constexpr const char* kCannotWriteFirmware = "cannot write firmware file ";
 inline constexpr const char* kCannotListen = "cannot listen on ";
+inline constexpr const char* kStationWithMaster =
+    "--station makes every unit a master with its own address: leave out --master and --address";
+inline constexpr const char* kDuplicateStation = "station given twice: ";
+inline constexpr const char* kFaultStationUnknown = "a --fault names a station not on the line: ";
+inline constexpr const char* kCannotCreateStateFolder = "cannot create state folder ";
 inline constexpr const char* kCannotCreatePty = "cannot create pseudo-terminal for ";
 
 } // namespace draxosim::texts

@@ -1,11 +1,10 @@
-// draxo-sim: a DRAXO device (or a master unit with a DRAXO behind it) on TCP and pseudo-terminals.
+// draxo-sim: a DRAXO device, a master unit with a DRAXO behind it, or several such masters on one
+// line, on TCP and pseudo-terminals.
 
-#include "DeviceMemory.h"
+#include "Line.h"
 #include "Log.h"
 #include "Options.h"
 #include "Server.h"
-#include "SimDevice.h"
-#include "Station.h"
 #include "Texts.h"
 
 #include <cstdio>
@@ -20,47 +19,6 @@ int Fail(const std::string& message)
 {
     std::fprintf(stderr, "draxo-sim: %s\n", message.c_str());
     return 1;
-}
-
-// The memory to start with: the state file's, with the values given on the command line on top.
-bool InitialMemory(const SOptions& options, SDeviceMemory& memory, std::string& error)
-{
-    memory.byRunningFrom = options.info.byRunningFrom;
-    memory.byExecLetter = options.info.byExecLetter;
-    memory.byExecNumber = options.info.byExecNumber;
-    memory.nZeroOffset = options.io.nZeroOffset;
-    if (options.strStateFile.empty())
-        return true;
-
-    SDeviceMemory stored;
-    bool missing = false;
-    std::string reason;
-    if (!LoadMemory(options.strStateFile, stored, missing, reason))
-    {
-        if (!missing)
-        {
-            error = texts::kBadStateFile + options.strStateFile + ": " + reason;
-            return false;
-        }
-        // A new state file: the device starts empty and the file is written now.
-        if (!SaveMemory(options.strStateFile, memory, reason))
-        {
-            error = texts::kCannotWriteState + options.strStateFile + ": " + reason;
-            return false;
-        }
-        return true;
-    }
-    if (options.bRunningFromGiven)
-        stored.byRunningFrom = memory.byRunningFrom;
-    if (options.bExecRevisionGiven)
-    {
-        stored.byExecLetter = memory.byExecLetter;
-        stored.byExecNumber = memory.byExecNumber;
-    }
-    if (options.bZeroOffsetGiven)
-        stored.nZeroOffset = memory.nZeroOffset;
-    memory = std::move(stored);
-    return true;
 }
 
 } // namespace
@@ -80,37 +38,34 @@ int main(int argc, char** argv)
         return 0;
     }
 
-    SDeviceMemory memory;
-    if (!InitialMemory(options, memory, error))
-        return Fail(error);
-
     CFrameLog log;
+    CLine line(log);
+    if (!line.Build(options, error))
+        return Fail(error);
     if (!options.strLogFile.empty() && !log.Open(options.strLogFile))
         return Fail(texts::kCannotOpenLog + options.strLogFile);
 
-    CSimDevice device(options, std::move(memory));
-    CStation station(options, device, log);
-    CServer server(station, log, options.dwBaud, options.bExitWithStdin);
+    CServer server(line, log, options.dwBaud, options.bExitWithStdin);
     if (!server.CatchSignals(error))
         return Fail(error);
 
     std::vector<std::string> lines;
     for (const auto& endpoint : options.tcp)
     {
-        std::string line;
-        if (!server.ListenTcp(endpoint, line, error))
+        std::string ready;
+        if (!server.ListenTcp(endpoint, ready, error))
             return Fail(error);
-        lines.push_back(line);
+        lines.push_back(ready);
     }
     for (const auto& link : options.pty)
     {
-        std::string line;
-        if (!server.OpenPty(link, line, error))
+        std::string ready;
+        if (!server.OpenPty(link, ready, error))
             return Fail(error);
-        lines.push_back(line);
+        lines.push_back(ready);
     }
-    for (const auto& line : lines)
-        std::printf("%s\n", line.c_str());
+    for (const auto& ready : lines)
+        std::printf("%s\n", ready.c_str());
     std::printf("ready\n");
     std::fflush(stdout);
 

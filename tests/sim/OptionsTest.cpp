@@ -31,6 +31,7 @@ TEST(SimOptions, HelpDocumentsEveryOption)
         {"--pty", {"/tmp/x"}},
         {"--address", {"2,5"}},
         {"--master", {}},
+        {"--station", {"2,5"}},
         {"--checksum", {"xor"}},
         {"--type", {"S"}},
         {"--boot-rev", {"B.2"}},
@@ -96,6 +97,17 @@ TEST(SimOptions, ValuesAreTakenAndBadOnesRefused)
     EXPECT_TRUE(options.bExecRevisionGiven);
     EXPECT_EQ(options.io.nPosition, -2);
 
+    SOptions line;
+    ASSERT_TRUE(Parse({"--pty", "/tmp/x", "--station", "2,5", "--station=15,4095", "--fault",
+                       "drop:35:1@15,4095", "--fault", "badcrc:any"},
+                      line, error))
+        << error;
+    EXPECT_EQ(line.stations, (std::vector<std::uint16_t>{0x2005, 0xFFFF}));
+    ASSERT_EQ(line.faults.All().size(), 2u);
+    EXPECT_EQ(line.faults.All()[0].nStation, 0xFFFF);
+    EXPECT_EQ(line.faults.All()[0].nRemaining, 1);
+    EXPECT_EQ(line.faults.All()[1].nStation, -1);
+
     const std::vector<std::vector<std::string>> bad = {
         {},                                              // no endpoint
         {"--tcp", "nohost"},                             // no port
@@ -111,6 +123,13 @@ TEST(SimOptions, ValuesAreTakenAndBadOnesRefused)
         {"--tcp", "127.0.0.1:0", "--exec-rev", "7"},
         {"--tcp", "127.0.0.1:0", "--baud"},
         {"--tcp", "127.0.0.1:0", "--colour", "red"},
+        {"--tcp", "127.0.0.1:0", "--station", "2"},
+        {"--tcp", "127.0.0.1:0", "--station", "2,5", "--master"},
+        {"--tcp", "127.0.0.1:0", "--address", "2,5", "--station", "2,5"},
+        {"--tcp", "127.0.0.1:0", "--station", "2,5", "--station", "2,5"},
+        {"--tcp", "127.0.0.1:0", "--station", "2,5", "--fault", "drop:35@3,3"},
+        {"--tcp", "127.0.0.1:0", "--fault", "drop:35@2,5"}, // the one unit is 1,1
+        {"--tcp", "127.0.0.1:0", "--station", "2,5", "--fault", "drop:35@2"},
     };
     for (const auto& args : bad)
     {
