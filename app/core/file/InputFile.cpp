@@ -48,6 +48,15 @@ bool CInputFile::Open(const std::string& path, uint64_t limit, bool dashIsStdin)
     int fd = STDIN_FILENO;
     if (!(dashIsStdin && path == "-"))
     {
+        // A socket cannot even be opened; say what it is rather than the system's "no device".
+        struct stat named
+        {
+        };
+        if (::stat(path.c_str(), &named) == 0 && S_ISSOCK(named.st_mode))
+        {
+            m_strError = FileText::InputNotAFile;
+            return false;
+        }
         // Without O_NONBLOCK, opening a named pipe waits until someone opens it for writing,
         // which may be never.
         fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);

@@ -6,7 +6,16 @@
 #include "ProjectBuilders.h"
 #include "TextUtil.h"
 #include "file/FileTexts.h"
+#include "PathUtil.h"
 #include "file/ProjectFile.h"
+
+#include <cstdio>
+#include <filesystem>
+
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 using filetest::AppFixture;
 using Result = CProjectFile::Result;
@@ -154,6 +163,66 @@ TEST_F(ProjectFileRead, MissingFileLeavesTheProjectAlone)
     ASSERT_EQ(m_messages.Count(), 1u);
     EXPECT_EQ(m_messages.Last().text,
               StrFormat(FileText::UnableToOpen, path.c_str(), "No such file or directory"));
+}
+
+TEST_F(ProjectFileRead, InputsNoProjectFileCanBeAreRefusedWithoutReadingThemWhole)
+{
+    const std::string tooLarge =
+        StrFormat(FileText::InputTooLarge, static_cast<unsigned long long>(CProjectFile::MaxFileSize));
+    const std::string sparse = m_folder.File("sparse.zrv");
+    filetest::WriteText(sparse, "ZORVE");
+    std::filesystem::resize_file(sparse, CProjectFile::MaxFileSize + 1);
+    const std::string socketPath = m_folder.File("socket.zrv");
+    const int sock = socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::snprintf(address.sun_path, sizeof address.sun_path, "%s", socketPath.c_str());
+    ASSERT_EQ(bind(sock, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    struct Case
+    {
+        const char* what;
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"file beyond the ceiling", sparse, tooLarge},
+        {"endless device", "/dev/zero", tooLarge},
+        {"socket", socketPath, FileText::InputNotAFile},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        theApp.ResetProject();
+        filetest::AddProgram(filetest::MakeProgram(1, "abc"));
+        m_messages.Clear();
+        CProjectFile file;
+        EXPECT_EQ(file.Open(c.path), Result::Refused);
+        EXPECT_EQ(theApp.m_programs.GetCount(), 1);
+        ASSERT_EQ(m_messages.Count(), 1u);
+        EXPECT_EQ(m_messages.Last().text,
+                  StrFormat(FileText::UnableToOpen, FullPath(c.path).c_str(), c.reason.c_str()));
+    }
+    close(sock);
+
+    // A pipe nobody writes to reads as an empty file instead of waiting for a writer.
+    const std::string fifo = m_folder.File("pipe.zrv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    m_messages.Clear();
+    CProjectFile file;
+    EXPECT_EQ(file.Open(fifo), Result::Refused);
+    EXPECT_EQ(m_messages.Last().text, FileText::UnableToRead);
+}
+
+TEST_F(ProjectFileRead, AFileRightAtTheCeilingIsStillRead)
+{
+    filetest::AddProgram(filetest::MakeProgram(1, "abc"));
+    const std::string path = m_folder.File("padded.zrv");
+    filetest::WriteBytes(path, CProjectFile::Encode());
+    std::filesystem::resize_file(path, CProjectFile::MaxFileSize);
+    theApp.ResetProject();
+    CProjectFile file;
+    EXPECT_NE(file.Open(path), Result::Refused) << file.Error();
+    EXPECT_EQ(theApp.m_programs.GetCount(), 1);
 }
 
 TEST_F(ProjectFileRead, SystemAttributesOfAnotherLengthStopTheReadingAfterTheHead)
