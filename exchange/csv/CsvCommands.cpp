@@ -5,9 +5,6 @@
 #include "ProjectExchange.h"
 #include "ZORVEApp.h"
 
-#include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -30,10 +27,11 @@ bool ExportProjectToCsv(const CProjectExchange::FileChooser& choose)
     return ok;
 }
 
-bool ImportProjectFromCsv(const CProjectExchange::FileChooser& choose)
+bool ImportProjectFromCsv(const CProjectExchange::FileChooser& choose,
+                          const ConfirmReplace& confirm)
 {
     const std::string path = choose ? choose() : std::string();
-    return !path.empty() && ImportProjectFromCsv(path);
+    return !path.empty() && ImportProjectFromCsv(path, confirm);
 }
 
 bool ExportProjectToCsv(const std::string& path)
@@ -47,33 +45,27 @@ bool ExportProjectToCsv(const std::string& path)
     return ok;
 }
 
-bool ImportProjectFromCsv(const std::string& path)
+bool ImportProjectFromCsv(const std::string& path, const ConfirmReplace& confirm)
 {
-    std::error_code ec;
-    std::ifstream file;
-    if (!std::filesystem::is_directory(path, ec))
-        file.open(path, std::ios::binary);
-    std::string text;
-    if (file)
-        text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (!file.is_open() || file.bad())
-    {
-        // Checked before the project is replaced, so a mistyped name costs nothing.
-        std::filesystem::path full = std::filesystem::absolute(path, ec);
-        theApp.m_strLastError =
-            CsvText::UnableToOpen + (ec ? path : full.lexically_normal().string());
-        theApp.GetMessageService().MessageBox(theApp.m_strLastError, MB_OK);
-        return false;
-    }
-    theApp.ResetProject();
-    theApp.RefreshProgramView();
+    bool replaced = false;
     bool ok = false;
     {
         CProjectExchange exchange;
-        ok = exchange.ImportCsvText(text, std::filesystem::path(path).filename().string());
-        if (!ok)
+        exchange.SetBeforeReplace(
+            [&]
+            {
+                if (confirm && !confirm())
+                    return false;
+                theApp.ResetProject();
+                theApp.RefreshProgramView();
+                replaced = true;
+                return true;
+            });
+        ok = exchange.ImportCsv(path);
+        if (!ok && !exchange.LastMessage().empty())
             theApp.m_strLastError = exchange.LastMessage();
     }
-    theApp.RefreshProgramView();
+    if (replaced)
+        theApp.RefreshProgramView();
     return ok;
 }

@@ -75,4 +75,17 @@ inline constexpr char ErrorModifyProgram[] = "Error in setting the setpoints to 
 inline constexpr char TooManyCells[] =
     "Line %d of the CSV file has more than five cells, so it cannot be read. A name or "
     "description in it may contain commas.";
+// A file that is no CSV project at all, or cannot be read to its end.
+inline constexpr char NoProject[] =
+    "The file %s holds no project: a project in CSV format begins with its SYSTEM_ATTRIBUTES "
+    "rows. Nothing was imported.";
+inline constexpr char LineTooLong[] =
+    "Line %d of the CSV file is longer than %u characters, so it cannot be read.";
+inline constexpr char TextTooLarge[] =
+    "The CSV file is larger than %llu bytes, far more than any project in CSV format takes, so "
+    "it cannot be read.";
+inline constexpr char ReadFailed[] = "The CSV file could not be read after line %d:\n%s";
+inline constexpr char NulInLine[] =
+    "Line %d of the CSV file holds a NUL character, which no name, text or number of a project "
+    "can hold, so it cannot be read.";
 } // namespace CsvText

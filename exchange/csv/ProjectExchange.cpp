@@ -9,12 +9,12 @@
 #include "TextUtil.h"
 #include "ZORVEApp.h"
 #include "file/AtomicFile.h"
+#include "file/FileTexts.h"
+#include "file/InputFile.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 namespace
 {
@@ -297,6 +297,13 @@ std::string CProjectExchange::ExportCsvText()
 bool CProjectExchange::SplitCsvLine(const std::string& line)
 {
     m_cells.clear();
+    // The model's texts and number conversions end at a NUL, which would cut a cell short
+    // without a word.
+    if (line.find('\0') != std::string::npos)
+    {
+        m_strLineError = StrFormat(CsvText::NulInLine, m_nLine);
+        return false;
+    }
     if (line.empty() || line.find(',') == std::string::npos)
         return true;
     std::vector<std::string> cells;
@@ -326,7 +333,10 @@ bool CProjectExchange::ReadRow(CCsvLineReader& in)
     if (!in.ReadLine(line))
     {
         m_cells.clear();
-        return true;
+        if (!in.Failed())
+            return true;
+        m_strLineError = in.Error();
+        return false;
     }
     m_nLine = in.LineNumber();
     return SplitCsvLine(line);
@@ -605,7 +615,6 @@ bool CProjectExchange::ImportCsv(const FileChooser& choose)
 
 bool CProjectExchange::ImportFrom(const FileChooser& choose, bool dialog)
 {
-    theApp.m_programs.RemoveAll();
     m_busy.Show(CsvText::ImportTitle);
     m_busy.SetLine2(CsvText::ImportLine2);
     if (dialog)
@@ -618,36 +627,59 @@ bool CProjectExchange::ImportFrom(const FileChooser& choose, bool dialog)
     m_busy.SetLine1(CsvText::FileSelected);
     m_busy.SetLine1(CsvText::ImportingFrom + FileName(path));
 
-    std::string text;
-    std::error_code ec;
-    std::ifstream file;
-    if (!std::filesystem::is_directory(path, ec))
-        file.open(path, std::ios::binary);
-    if (!file)
+    // Everything up to the check of the first line happens before the project is touched, so a
+    // wrong name or a wrong file costs nothing.
+    const std::string fullPath = FullPath(path);
+    CInputFile file;
+    if (!file.Open(path, CCsvLineReader::MaxTextSize))
     {
-        // Reported as a failure: nothing was imported.
-        Message(CsvText::UnableToOpen + FullPath(path), MB_OK);
+        // The system's reasons were never shown here; the ones it has no words for are.
+        std::string text = CsvText::UnableToOpen + fullPath;
+        if (file.TooLarge() || file.Error() == FileText::InputNotAFile)
+            text += "\n" + file.Error();
+        Message(text, MB_OK);
         return false;
     }
-    text.assign(std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>());
-    if (file.bad())
-    {
-        Message(CsvText::UnableToOpen + FullPath(path), MB_OK);
-        return false;
-    }
-    CCsvLineReader in(text);
-    return ImportLines(in);
+    CCsvLineReader in(file);
+    return ImportChecked(in, fullPath);
 }
 
 bool CProjectExchange::ImportCsvText(std::string_view text, const std::string& fileName)
 {
-    theApp.m_programs.RemoveAll();
     m_busy.Show(CsvText::ImportTitle);
     m_busy.SetLine2(CsvText::ImportLine2);
     m_busy.SetLine3("");
     m_busy.SetLine1(CsvText::FileSelected);
     m_busy.SetLine1(CsvText::ImportingFrom + fileName);
     CCsvLineReader in(text);
+    return ImportChecked(in, fileName);
+}
+
+bool CProjectExchange::HoldsProject(CCsvLineReader& in, const std::string& name)
+{
+    // Every export begins with the system attributes; a file whose first line is not one of
+    // their rows (an empty file, a file of empty lines, another kind of file) holds no project.
+    static const std::string head = std::string(CsvText::SysAttr) + ",";
+    std::string first;
+    const bool read = in.ReadLine(first);
+    if (read)
+        in.Unread();
+    if (read && first.compare(0, head.size(), head) == 0)
+        return true;
+    if (in.InputFailed())
+        Message(in.Error(), MB_OK | MB_ICONSTOP);
+    else
+        Message(StrFormat(CsvText::NoProject, name.c_str()), MB_OK | MB_ICONSTOP);
+    return false;
+}
+
+bool CProjectExchange::ImportChecked(CCsvLineReader& in, const std::string& name)
+{
+    if (!HoldsProject(in, name))
+        return false;
+    if (m_beforeReplace && !m_beforeReplace())
+        return false;
+    theApp.m_programs.RemoveAll();
     return ImportLines(in);
 }
 
@@ -655,7 +687,7 @@ bool CProjectExchange::ImportLines(CCsvLineReader& in)
 {
     m_strLineError.clear();
     m_nLine = 0;
-    m_busy.SetRange(1, static_cast<int>(std::min<size_t>(in.Size(), INT32_MAX)));
+    m_busy.SetRange(1, static_cast<int>(std::min<uint64_t>(in.Size(), INT32_MAX)));
     m_busy.SetPos(1);
     // From here on the project holds what the file gave it.
     theApp.m_bModified = 1;
@@ -668,6 +700,11 @@ bool CProjectExchange::ImportLines(CCsvLineReader& in)
     for (;;)
     {
         in.SkipEmptyLines();
+        if (in.Failed())
+        {
+            m_strLineError = in.Error();
+            return FailStep(nullptr);
+        }
         if (in.AtEnd())
             break;
         CProgram program;

@@ -37,8 +37,16 @@ public:
     // The rows of the export as one text (CR LF line ends), without file or messages.
     std::string ExportCsvText();
 
-    // Empties the program list, then reads the file into the project. False when the file cannot
-    // be read or a program fails (the message has been shown), true otherwise.
+    // Called once the file is open and holds a project, just before the program list is emptied
+    // (the place to ask the save-changes question and to reset the project). False cancels the
+    // import and keeps the project.
+    using ReplaceHook = std::function<bool()>;
+    void SetBeforeReplace(ReplaceHook hook) { m_beforeReplace = std::move(hook); }
+
+    // Opens the file and checks that it holds a project, then empties the program list and reads
+    // the file into the project. False when the file cannot be read, holds no project or a
+    // program fails (the message has been shown), and when the hook cancels (no message); true
+    // otherwise. Until the list is emptied the project stays as it was.
     bool Import(const std::string& path);
     bool ImportCsv(const std::string& path);
     // The same, asking for the file; cancelling returns false without a message.
@@ -94,6 +102,9 @@ private:
     bool RowStartsWith(std::initializer_list<const char*> cells, size_t minimum) const;
     std::string CellsFrom(size_t first) const;
     bool ImportLines(CCsvLineReader& in);
+    // The first line must be a system-attributes row, else the file holds no project (told).
+    bool HoldsProject(CCsvLineReader& in, const std::string& name);
+    bool ImportChecked(CCsvLineReader& in, const std::string& name);
     // The step's message, or the line refusal when a line had too many cells.
     bool FailStep(const char* text);
 
@@ -106,4 +117,5 @@ private:
     std::string m_strLineError;
     std::vector<CSetPoint> m_queued;
     std::string m_strLastMessage;
+    ReplaceHook m_beforeReplace;
 };

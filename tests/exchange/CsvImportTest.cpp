@@ -8,9 +8,13 @@
 #include "csv/CsvCommands.h"
 #include "csv/CsvTexts.h"
 #include "csv/ProjectExchange.h"
+#include "file/FileTexts.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
+
+#include <sys/stat.h>
 
 using filetest::AppFixture;
 
@@ -273,12 +277,13 @@ TEST_F(CsvImport, FileThatCannotBeReadLeavesTheProjectAlone)
     EXPECT_EQ(theApp.m_programs.GetCount(), 1);
     ASSERT_EQ(m_messages.Count(), 1u);
     EXPECT_EQ(m_messages.Last().text, CsvText::UnableToOpen + path);
+    EXPECT_EQ(theApp.m_strLastError, m_messages.Last().text);
 
-    // The exchange object itself has already emptied the list, and reports the failure.
+    // The exchange object itself opens the file before it empties the list, too.
     m_messages.Clear();
     CProjectExchange exchange;
     EXPECT_FALSE(exchange.ImportCsv(path));
-    EXPECT_EQ(theApp.m_programs.GetCount(), 0);
+    EXPECT_EQ(theApp.m_programs.GetCount(), 1);
     EXPECT_EQ(exchange.LastMessage(), CsvText::UnableToOpen + path);
 }
 
@@ -286,16 +291,189 @@ TEST_F(CsvImport, CancelledFileChoiceImportsNothing)
 {
     filetest::AddProgram(filetest::MakeProgram(9, "old"));
     auto cancel = [] { return std::string(); };
-    // The command asks before it replaces anything.
     EXPECT_FALSE(ImportProjectFromCsv(cancel));
     EXPECT_EQ(theApp.m_programs.GetCount(), 1);
     EXPECT_EQ(m_messages.Count(), 0u);
-    // The exchange object asks after emptying the list, as its own steps go.
     CProjectExchange exchange;
     EXPECT_FALSE(exchange.ImportCsv(cancel));
-    EXPECT_EQ(theApp.m_programs.GetCount(), 0);
+    EXPECT_EQ(theApp.m_programs.GetCount(), 1);
     EXPECT_EQ(m_messages.Count(), 0u);
     EXPECT_TRUE(m_progress.Saw("line1 Opening file selection dialog...."));
+}
+
+TEST_F(CsvImport, TheQuestionBeforeReplacingComesOnlyForAProjectAndCancelKeepsTheOldOne)
+{
+    const std::string good = m_folder.File("good.csv");
+    filetest::WriteText(good, csvtest::Join(csvtest::WorkedExampleLines()));
+    const std::string bad = m_folder.File("bad.csv");
+    filetest::WriteText(bad, "not a project\r\n");
+    struct Case
+    {
+        const char* what;
+        std::string path;
+        bool answer;
+        int asked;
+        bool imported;
+    };
+    const Case cases[] = {
+        {"no project: not asked", bad, true, 0, false},
+        {"missing file: not asked", m_folder.File("none.csv"), true, 0, false},
+        {"cancelled", good, false, 1, false},
+        {"confirmed", good, true, 1, true},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        theApp.ResetProject();
+        filetest::AddProgram(filetest::MakeProgram(9, "old"));
+        theApp.m_bModified = 1;
+        m_messages.Clear();
+        int asked = 0;
+        const bool ok = ImportProjectFromCsv(c.path,
+                                             [&]
+                                             {
+                                                 ++asked;
+                                                 // Asked while the old project is still there.
+                                                 EXPECT_EQ(theApp.m_programs.GetCount(), 1);
+                                                 return c.answer;
+                                             });
+        EXPECT_EQ(ok, c.imported);
+        EXPECT_EQ(asked, c.asked);
+        ASSERT_EQ(theApp.m_programs.GetCount(), 1);
+        EXPECT_EQ(Program(0)->GetNumber(), c.imported ? 1u : 9u);
+        if (!c.imported && c.asked)
+        {
+            EXPECT_EQ(m_messages.Count(), 0u); // a cancel says nothing
+            EXPECT_EQ(theApp.m_bModified, 1);
+        }
+    }
+}
+
+TEST_F(CsvImport, FileThatHoldsNoProjectChangesNothing)
+{
+    std::string random;
+    for (int i = 0; i < 3000; ++i)
+        random += static_cast<char>((i * 7919 + 13) % 256);
+    const Lines example = csvtest::WorkedExampleLines();
+    const std::string fifo = m_folder.File("pipe.csv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case
+    {
+        const char* what;
+        std::string text; // written to the file, unless `path` is given
+        std::string path;
+    };
+    const Case cases[] = {
+        {"empty file", "", ""},
+        {"only line breaks", "\r\n\n\r\n\n", ""},
+        {"random bytes", random, ""},
+        {"one long line without commas", std::string(200000, 'x'), ""},
+        {"one short line without commas", "hello", ""},
+        {"a project after an empty line", "\r\n" + csvtest::Join(example), ""},
+        {"program rows without the system attributes",
+         csvtest::Join(Lines(example.begin() + kLineProgramNumber - 1, example.end())), ""},
+        {"endless device", "", "/dev/zero"},
+        {"pipe without a writer", "", fifo},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        theApp.ResetProject();
+        filetest::AddProgram(filetest::MakeProgram(9, "old"));
+        theApp.m_bModified = 0;
+        m_messages.Clear();
+        std::string path = c.path;
+        if (path.empty())
+        {
+            path = m_folder.File("in.csv");
+            filetest::WriteText(path, c.text);
+        }
+        EXPECT_FALSE(ImportProjectFromCsv(path));
+        ASSERT_EQ(m_messages.Count(), 1u);
+        EXPECT_EQ(m_messages.Last().text, StrFormat(CsvText::NoProject, path.c_str()));
+        EXPECT_EQ(m_messages.Last().flags, MB_OK | MB_ICONSTOP);
+        EXPECT_EQ(theApp.m_strLastError, m_messages.Last().text);
+        ASSERT_EQ(theApp.m_programs.GetCount(), 1);
+        EXPECT_EQ(Program(0)->GetNumber(), 9u);
+        EXPECT_EQ(theApp.m_bModified, 0);
+    }
+    // Text in memory is checked the same way.
+    m_messages.Clear();
+    CProjectExchange exchange;
+    EXPECT_FALSE(exchange.ImportCsvText("", "memory.csv"));
+    EXPECT_EQ(exchange.LastMessage(), StrFormat(CsvText::NoProject, "memory.csv"));
+    EXPECT_EQ(theApp.m_programs.GetCount(), 1);
+}
+
+TEST_F(CsvImport, RowsNoProjectCanHoldAreRefusedWithTheirLineNumber)
+{
+    const Lines example = csvtest::WorkedExampleLines();
+    const std::string nul(1, '\0');
+    const std::string longDescription =
+        "PROGRAM_HEADER_INFO,Program Description," + std::string(CCsvLineReader::MaxLineLength, 'd');
+    struct Case
+    {
+        const char* what;
+        Lines lines;
+        std::string message;
+        int programs;
+    };
+    const Case cases[] = {
+        {"NUL inside a name",
+         With(example, kLineProgramName, "PROGRAM_HEADER_INFO,Program Name,Stan" + nul + "dard"),
+         StrFormat(CsvText::NulInLine, kLineProgramName), 0},
+        {"NUL inside a number",
+         With(example, kLineSetPoint, "SETPOINT_INFO,3,Angle On Angle Off,1" + nul + "0,20"),
+         StrFormat(CsvText::NulInLine, kLineSetPoint), 1},
+        {"NUL inside a system attribute",
+         With(example, kLineDirection, "SYSTEM_ATTRIBUTES,Direction,Clock" + nul),
+         StrFormat(CsvText::NulInLine, kLineDirection), 0},
+        {"line longer than a line may be",
+         With(example, kLineDescription, longDescription),
+         StrFormat(CsvText::LineTooLong, kLineDescription,
+                   static_cast<unsigned>(CCsvLineReader::MaxLineLength)),
+         0},
+        {"line too long in the last program's setpoints",
+         With(example, kLineEnd, std::string(CCsvLineReader::MaxLineLength + 1, 's')),
+         StrFormat(CsvText::LineTooLong, kLineEnd,
+                   static_cast<unsigned>(CCsvLineReader::MaxLineLength)),
+         1},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        theApp.ResetProject();
+        EXPECT_FALSE(Import(c.lines));
+        ASSERT_EQ(m_messages.Count(), 1u);
+        EXPECT_EQ(m_messages.Last().text, c.message);
+        EXPECT_EQ(m_messages.Last().flags, MB_OK | MB_ICONSTOP);
+        EXPECT_EQ(theApp.m_programs.GetCount(), c.programs);
+    }
+}
+
+TEST_F(CsvImport, ALineRightAtTheLengthLimitIsRead)
+{
+    const std::string head = "PROGRAM_HEADER_INFO,Program Description,";
+    const std::string description(CCsvLineReader::MaxLineLength - head.size(), 'd');
+    // CR LF ends it; the CR does not count against the limit.
+    EXPECT_TRUE(Import(With(csvtest::WorkedExampleLines(), kLineDescription, head + description)))
+        << theApp.m_strLastError;
+    EXPECT_EQ(Program(0)->GetDescription(), description);
+}
+
+TEST_F(CsvImport, AFileBeyondTheCeilingIsNotRead)
+{
+    const std::string path = m_folder.File("huge.csv");
+    filetest::WriteText(path, csvtest::Join(csvtest::WorkedExampleLines()));
+    std::filesystem::resize_file(path, CCsvLineReader::MaxTextSize + 1);
+    filetest::AddProgram(filetest::MakeProgram(9, "old"));
+    EXPECT_FALSE(ImportProjectFromCsv(path));
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().text,
+              CsvText::UnableToOpen + path + "\n" +
+                  StrFormat(FileText::InputTooLarge,
+                            static_cast<unsigned long long>(CCsvLineReader::MaxTextSize)));
+    EXPECT_EQ(theApp.m_programs.GetCount(), 1);
 }
 
 TEST_F(CsvImport, LinesSplitAtCommasIntoAtMostFiveCells)
