@@ -11,6 +11,7 @@
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
+#include <optional>
 #include <poll.h>
 #include <sys/ioctl.h>
 #include <sys/signalfd.h>
@@ -24,23 +25,18 @@ namespace draxosim
 namespace
 {
 
-using Clock = std::chrono::steady_clock;
-
 // The host opens one connection per exchange; connections beyond these are ones a client left
 // open, and the longest idle of them makes room for a new one.
 constexpr std::size_t kMaxConnections = 32;
 constexpr std::chrono::milliseconds kListenerRest{100};
+// Replies held for a client that does not read them; one more and the client is dropped. A host
+// that reads holds one reply of at most 255 bytes at a time.
+constexpr std::size_t kMaxQueue = 64 * 1024;
+constexpr std::size_t kSendBuffer = 16 * 1024;
 
 std::string ErrnoText()
 {
     return std::strerror(errno);
-}
-
-int ToPollMs(std::chrono::microseconds time)
-{
-    auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(time +
-                                                                    std::chrono::microseconds(999));
-    return ms.count() < 0 ? 0 : static_cast<int>(std::min<long long>(ms.count(), 1 << 30));
 }
 
 } // namespace
@@ -217,20 +213,6 @@ bool CServer::SignalPending()
     return m_bStop;
 }
 
-bool CServer::Wait(std::chrono::microseconds time)
-{
-    const auto until = Clock::now() + time;
-    for (;;)
-    {
-        auto left = std::chrono::duration_cast<std::chrono::microseconds>(until - Clock::now());
-        if (left.count() <= 0)
-            return !SignalPending();
-        pollfd p{m_signalFd, POLLIN, 0};
-        if (::poll(&p, 1, ToPollMs(left)) > 0 && SignalPending())
-            return false;
-    }
-}
-
 std::chrono::milliseconds CServer::GapTimeout() const
 {
     // A torn frame is given up after half a second, or fifty byte times on a slow line.
@@ -240,49 +222,117 @@ std::chrono::milliseconds CServer::GapTimeout() const
     return gap;
 }
 
-bool CServer::CloseOldestConnection()
+std::size_t CServer::Connections() const
 {
-    auto oldest = m_streams.end();
-    for (auto it = m_streams.begin(); it != m_streams.end(); ++it)
-        if (!(*it)->bPty &&
-            (oldest == m_streams.end() || (*it)->lastActive < (*oldest)->lastActive))
-            oldest = it;
-    if (oldest == m_streams.end())
+    std::size_t count = 0;
+    for (const auto& stream : m_streams)
+        count += stream->bPty || !stream->endReason.empty() ? 0 : 1;
+    return count;
+}
+
+bool CServer::MakeRoom()
+{
+    // Bytes that have arrived but are not read yet may be a request: read and serve them first,
+    // so that a client whose request waits is never taken for an idle one.
+    for (auto& stream : m_streams)
+    {
+        SStream& s = *stream;
+        int unread = 0;
+        if (s.bPty || !s.endReason.empty() || ::ioctl(s.fd, FIONREAD, &unread) != 0 ||
+            unread == 0)
+            continue;
+        if (!ReadStream(s))
+            Close(s, "closed by the client");
+        else
+            ServeFrames(s);
+    }
+    SStream* victim = nullptr;
+    for (int tier = 0; tier < 2 && !victim; ++tier)
+        for (auto& stream : m_streams)
+        {
+            SStream& s = *stream;
+            if (s.bPty || !s.endReason.empty() || s.bSentFrame != (tier == 1) ||
+                !s.queue.empty() || (tier == 1 && s.assembler.HasPartial()))
+                continue;
+            if (!victim || s.lastActive < victim->lastActive)
+                victim = &s;
+        }
+    if (!victim)
         return false;
-    ::close((*oldest)->fd);
-    m_streams.erase(oldest);
+    Close(*victim, victim->bSentFrame ? "idle after its exchanges; closed to make room"
+                                      : "never sent a frame; closed to make room");
     return true;
+}
+
+void CServer::Close(SStream& stream, const std::string& reason)
+{
+    if (stream.bPty || !stream.endReason.empty())
+        return;
+    stream.endReason = reason;
+    m_log.Write(stream.name, "close", {}, stream.peer + ": " + reason);
+    ::close(stream.fd);
+    stream.fd = -1;
 }
 
 void CServer::Accept(std::size_t listener)
 {
     for (;;)
     {
-        int fd = ::accept4(m_listeners[listener], nullptr, nullptr, SOCK_NONBLOCK | SOCK_CLOEXEC);
+        sockaddr_storage from{};
+        socklen_t length = sizeof from;
+        int fd = ::accept4(m_listeners[listener], reinterpret_cast<sockaddr*>(&from), &length,
+                           SOCK_NONBLOCK | SOCK_CLOEXEC);
         if (fd < 0)
         {
             if (errno == EINTR || errno == ECONNABORTED)
                 continue;
             if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
             {
-                if (CloseOldestConnection())
+                if (MakeRoom())
                     continue;
                 m_listenerRest[listener] = Clock::now() + kListenerRest;
             }
             return;
         }
-        std::size_t connections = 0;
-        for (const auto& stream : m_streams)
-            connections += stream->bPty ? 0 : 1;
-        if (connections >= kMaxConnections)
-            CloseOldestConnection();
+        char host[INET6_ADDRSTRLEN] = "?";
+        unsigned port = 0;
+        if (from.ss_family == AF_INET6)
+        {
+            auto* in6 = reinterpret_cast<sockaddr_in6*>(&from);
+            ::inet_ntop(AF_INET6, &in6->sin6_addr, host, sizeof host);
+            port = ntohs(in6->sin6_port);
+        }
+        else if (from.ss_family == AF_INET)
+        {
+            auto* in4 = reinterpret_cast<sockaddr_in*>(&from);
+            ::inet_ntop(AF_INET, &in4->sin_addr, host, sizeof host);
+            port = ntohs(in4->sin_port);
+        }
+        const std::string peer = std::string(host) + ":" + std::to_string(port);
+        if (Connections() >= kMaxConnections && !MakeRoom())
+        {
+            // Every connection is a client with a request or replies under way: the newcomer
+            // waits its turn (the host tries again) rather than take the place of one of them.
+            m_log.Write("tcp", "close", {},
+                        peer + ": refused, " + std::to_string(kMaxConnections) +
+                            " connections busy");
+            ::close(fd);
+            continue;
+        }
         int one = 1;
         ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
+        // A small send buffer: a client that takes no replies fills it soon and then its own
+        // queue, instead of parking megabytes in the kernel.
+        int sendBuffer = static_cast<int>(kSendBuffer);
+        ::setsockopt(fd, SOL_SOCKET, SO_SNDBUF, &sendBuffer, sizeof sendBuffer);
         auto stream = std::make_unique<SStream>();
         stream->fd = fd;
         stream->name = "tcp";
+        stream->peer = peer;
         stream->lastActive = Clock::now();
         m_streams.push_back(std::move(stream));
+        m_log.Write("tcp", "open", {},
+                    peer + ", " + std::to_string(Connections()) + " connections");
     }
 }
 
@@ -310,44 +360,58 @@ bool CServer::ReadStream(SStream& stream)
     return stream.bPty;
 }
 
-bool CServer::ServeFrames(SStream& stream)
+void CServer::ServeFrames(SStream& stream)
 {
     Bytes frame;
-    while (!m_bStop && stream.assembler.Next(frame))
+    while (!m_bStop && stream.endReason.empty() && stream.assembler.Next(frame))
     {
+        stream.bSentFrame = true;
         auto since = std::chrono::duration_cast<std::chrono::microseconds>(
             Clock::now() - stream.assembler.FrameStartTime());
-        auto pieces = m_line.Receive(stream.name, frame, since);
-        if (!SendPieces(stream, pieces))
-            return false;
+        Enqueue(stream, m_line.Receive(stream.name, frame, since));
     }
-    return true;
 }
 
-bool CServer::SendPieces(SStream& stream, const std::vector<SPiece>& pieces)
+void CServer::Enqueue(SStream& stream, const std::vector<SPiece>& pieces)
 {
+    std::size_t size = 0;
+    for (const auto& piece : pieces)
+        size += piece.bytes.size();
+    if (!stream.bPty && stream.queuedBytes + size > kMaxQueue)
+    {
+        Close(stream, "reply queue full (" + std::to_string(stream.queuedBytes) +
+                          " bytes): the client takes no replies; closed");
+        return;
+    }
+    // A reply cannot leave before the one ahead of it has: the line carries one at a time.
+    auto due = std::max(Clock::now(), stream.lastDue);
     for (const auto& piece : pieces)
     {
-        if (piece.delay.count() > 0 && !Wait(piece.delay))
-            return false;
-        if (!WriteAll(stream, piece.bytes))
-            return false;
+        due += piece.delay;
+        stream.queue.push_back(SOutgoing{due, piece.bytes});
+        stream.queuedBytes += piece.bytes.size();
     }
-    return true;
+    stream.lastDue = due;
 }
 
-bool CServer::WriteAll(SStream& stream, const Bytes& bytes)
+bool CServer::Flush(SStream& stream)
 {
-    std::size_t done = 0;
     bool flushed = false;
-    while (done < bytes.size())
+    while (!stream.queue.empty() && stream.queue.front().due <= Clock::now())
     {
-        ssize_t n = stream.bPty
-                        ? ::write(stream.fd, bytes.data() + done, bytes.size() - done)
-                        : ::send(stream.fd, bytes.data() + done, bytes.size() - done, MSG_NOSIGNAL);
+        SOutgoing& out = stream.queue.front();
+        const std::size_t left = out.bytes.size() - out.sent;
+        ssize_t n = stream.bPty ? ::write(stream.fd, out.bytes.data() + out.sent, left)
+                                : ::send(stream.fd, out.bytes.data() + out.sent, left,
+                                         MSG_NOSIGNAL);
         if (n > 0)
         {
-            done += static_cast<std::size_t>(n);
+            out.sent += static_cast<std::size_t>(n);
+            stream.queuedBytes -= static_cast<std::size_t>(n);
+            if (out.sent == out.bytes.size())
+                stream.queue.pop_front();
+            if (stream.bHeld && stream.queue.empty())
+                stream.bHeld = false;
             continue;
         }
         if (n < 0 && errno == EINTR)
@@ -366,14 +430,14 @@ bool CServer::WriteAll(SStream& stream, const Bytes& bytes)
         }
         if (n < 0 && (errno == EAGAIN || errno == EWOULDBLOCK))
         {
-            // Nobody reads the line: give the reply up after a second rather than stall.
-            pollfd p[2] = {{stream.fd, POLLOUT, 0}, {m_signalFd, POLLIN, 0}};
-            if (::poll(p, 2, 1000) <= 0 || (p[1].revents && SignalPending()))
-                return false;
-            if (p[0].revents & POLLOUT)
-                continue;
+            if (!stream.bHeld && !stream.bPty)
+                m_log.Write(stream.name, "hold", {},
+                            stream.peer + ": " + std::to_string(stream.queuedBytes) +
+                                " bytes of replies queued, the client is not reading");
+            stream.bHeld = true;
+            return true; // the rest goes when the client makes room
         }
-        return false;
+        return stream.bPty;
     }
     return true;
 }
@@ -382,12 +446,15 @@ void CServer::Run()
 {
     while (!m_bStop)
     {
+        // Closed connections go before the poll set is made: poll() refuses more entries than
+        // the process may have descriptors.
+        std::erase_if(m_streams, [](const auto& s) { return !s->endReason.empty(); });
         const auto now = Clock::now();
-        int timeout = -1;
+        std::optional<Clock::time_point> wake;
         auto until = [&](Clock::time_point when)
         {
-            int ms = ToPollMs(std::chrono::duration_cast<std::chrono::microseconds>(when - now));
-            timeout = timeout < 0 ? ms : std::min(timeout, ms);
+            if (!wake || when < *wake)
+                wake = when;
         };
 
         std::vector<pollfd> fds;
@@ -407,12 +474,27 @@ void CServer::Run()
         const std::size_t firstStream = fds.size();
         for (auto& stream : m_streams)
         {
-            fds.push_back({stream->fd, POLLIN, 0});
+            short events = POLLIN;
+            if (!stream->queue.empty())
+            {
+                if (stream->queue.front().due <= now)
+                    events |= POLLOUT;
+                else
+                    until(stream->queue.front().due);
+            }
+            fds.push_back({stream->fd, events, 0});
             if (stream->assembler.HasPartial())
                 until(stream->assembler.LastByteTime() + GapTimeout());
         }
 
-        int n = ::poll(fds.data(), fds.size(), timeout);
+        timespec timeout{};
+        if (wake)
+        {
+            auto left = std::max(std::chrono::nanoseconds(0), *wake - now);
+            timeout.tv_sec = static_cast<time_t>(left.count() / 1000000000);
+            timeout.tv_nsec = static_cast<long>(left.count() % 1000000000);
+        }
+        int n = ::ppoll(fds.data(), fds.size(), wake ? &timeout : nullptr, nullptr);
         if (n < 0 && errno != EINTR)
             break;
         if (fds[0].revents && SignalPending())
@@ -425,28 +507,33 @@ void CServer::Run()
                 break;
         }
 
-        std::vector<SStream*> ended;
         for (std::size_t i = firstStream; i < fds.size() && !m_bStop; ++i)
         {
             SStream& stream = *m_streams[i - firstStream];
-            if (!fds[i].revents)
-                continue;
-            bool alive = ReadStream(stream);
-            alive = ServeFrames(stream) && alive;
-            if (!alive && !stream.bPty)
-                ended.push_back(&stream);
+            if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
+            {
+                if (!ReadStream(stream))
+                {
+                    // Replies the client can no longer take go with it.
+                    Close(stream, "closed by the client");
+                    continue;
+                }
+                ServeFrames(stream);
+            }
         }
         const auto later = Clock::now();
         for (auto& stream : m_streams)
         {
+            if (!stream->endReason.empty())
+                continue;
+            if (!Flush(*stream))
+            {
+                Close(*stream, "the connection failed");
+                continue;
+            }
             Bytes dropped;
             if (stream->assembler.ExpireStale(later, GapTimeout(), dropped))
                 m_log.Write(stream->name, "junk", dropped, "unfinished frame, dropped");
-        }
-        for (SStream* stream : ended)
-        {
-            ::close(stream->fd);
-            std::erase_if(m_streams, [stream](const auto& s) { return s.get() == stream; });
         }
         // New connections last, since making room for one may close another.
         for (std::size_t k = 0; k < listening.size() && !m_bStop; ++k)

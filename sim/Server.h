@@ -1,10 +1,11 @@
 #pragma once
 
 #include "Frame.h"
-#include "Log.h"
 #include "Line.h"
+#include "Log.h"
 
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,8 +13,10 @@
 namespace draxosim
 {
 
-// The endpoints and the one-thread event loop that moves their bytes. Every wait sleeps in poll()
-// and ends at once when SIGTERM or SIGINT arrives.
+// The endpoints and the one-thread event loop that moves their bytes. Nothing in the loop blocks:
+// replies wait in a queue of their connection until they are due and the client takes them, so a
+// client that does not read holds up nobody but itself. Every wait sleeps in poll() and ends at
+// once when SIGTERM or SIGINT arrives.
 class CServer
 {
 public:
@@ -30,14 +33,29 @@ public:
     void Run();
 
 private:
+    using Clock = std::chrono::steady_clock;
+
+    struct SOutgoing
+    {
+        Clock::time_point due;
+        Bytes bytes;
+        std::size_t sent = 0;
+    };
     struct SStream
     {
         int fd = -1;
         std::string name;
+        std::string peer; // the client's address and port, for the log
         bool bPty = false;
         int ptySlave = -1; // our own hold on the slave side, for dropping replies nobody read
         CFrameAssembler assembler;
-        std::chrono::steady_clock::time_point lastActive{};
+        Clock::time_point lastActive{};
+        bool bSentFrame = false; // a whole frame has come in on this connection
+        std::deque<SOutgoing> queue;
+        std::size_t queuedBytes = 0;
+        Clock::time_point lastDue{}; // replies leave in order, each after the one before
+        bool bHeld = false;          // the client stopped taking replies (logged once)
+        std::string endReason;       // set when the connection is to be closed
     };
     struct SPty
     {
@@ -48,17 +66,19 @@ private:
     };
 
     void Accept(std::size_t listener);
-    // Closes the TCP connection idle the longest; false when there is none.
-    bool CloseOldestConnection();
+    std::size_t Connections() const;
+    // Closes a connection to make room for a new one: the longest idle that never sent a frame,
+    // else one that has finished its exchanges; never one with a request waiting or replies
+    // under way. False when there is none.
+    bool MakeRoom();
     // One read, so that a client that never stops sending cannot hold the loop or fill memory.
     // False when the stream has ended and is to be closed.
     bool ReadStream(SStream& stream);
-    // False when a reply could not be sent.
-    bool ServeFrames(SStream& stream);
-    bool SendPieces(SStream& stream, const std::vector<SPiece>& pieces);
-    bool WriteAll(SStream& stream, const Bytes& bytes);
-    // Sleeps for the time given or until a signal; false on a signal.
-    bool Wait(std::chrono::microseconds time);
+    void ServeFrames(SStream& stream);
+    void Enqueue(SStream& stream, const std::vector<SPiece>& pieces);
+    // Writes what is due without blocking; false when the connection failed.
+    bool Flush(SStream& stream);
+    void Close(SStream& stream, const std::string& reason);
     bool SignalPending();
     std::chrono::milliseconds GapTimeout() const;
 
@@ -71,7 +91,7 @@ private:
     std::vector<int> m_listeners;
     // A listener whose accept failed for want of descriptors rests until then instead of waking
     // the loop again at once.
-    std::vector<std::chrono::steady_clock::time_point> m_listenerRest;
+    std::vector<Clock::time_point> m_listenerRest;
     std::vector<SPty> m_ptys;
     std::vector<std::unique_ptr<SStream>> m_streams;
 };
