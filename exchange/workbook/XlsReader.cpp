@@ -1,0 +1,129 @@
+// The .xls side of WorkbookReader, with FreeXL.
+
+#include "TextUtil.h"
+#include "WorkbookReader.h"
+#include "WorkbookTexts.h"
+
+#include <freexl.h>
+
+#include <filesystem>
+
+namespace
+{
+class CXlsHandle
+{
+public:
+    ~CXlsHandle()
+    {
+        if (m_handle != nullptr)
+            freexl_close(m_handle);
+    }
+    const void* m_handle = nullptr;
+};
+
+std::string FreeXlError(int code)
+{
+    switch (code)
+    {
+    case FREEXL_INSUFFICIENT_MEMORY:
+        return "not enough memory";
+    case FREEXL_FILE_NOT_FOUND:
+        return "file not found";
+    default:
+        return StrFormat(WorkbookText::Damaged, StrFormat("FreeXL error %d", code).c_str());
+    }
+}
+} // namespace
+
+namespace WorkbookReader
+{
+bool ReadXls(const std::string& path, CWorkbookSheet& sheet, std::string& error)
+{
+    sheet.Clear();
+    std::error_code ec;
+    const auto fileSize = std::filesystem::file_size(path, ec);
+    if (!ec && fileSize > kMaxFileBytes)
+    {
+        error = StrFormat(WorkbookText::TooLarge,
+                          StrFormat("%ju bytes", static_cast<uintmax_t>(fileSize)).c_str());
+        return false;
+    }
+    CXlsHandle xls;
+    int result = freexl_open(path.c_str(), &xls.m_handle);
+    if (result != FREEXL_OK)
+    {
+        error = FreeXlError(result);
+        return false;
+    }
+    unsigned int info = 0;
+    if (freexl_get_info(xls.m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
+        info == FREEXL_BIFF_OBFUSCATED)
+    {
+        error = WorkbookText::Encrypted;
+        return false;
+    }
+    unsigned int sheets = 0;
+    if (freexl_get_info(xls.m_handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK ||
+        sheets == 0)
+    {
+        error = WorkbookText::NoWorksheet;
+        return false;
+    }
+    result = freexl_select_active_worksheet(xls.m_handle, 0);
+    unsigned int rows = 0;
+    unsigned short columns = 0;
+    if (result == FREEXL_OK)
+        result = freexl_worksheet_dimensions(xls.m_handle, &rows, &columns);
+    if (result != FREEXL_OK)
+    {
+        error = FreeXlError(result);
+        return false;
+    }
+    if (rows > CWorkbookSheet::kMaxRows)
+    {
+        error = StrFormat(WorkbookText::TooLarge,
+                          StrFormat("more than %u rows", CWorkbookSheet::kMaxRows).c_str());
+        return false;
+    }
+    const unsigned short readColumns =
+        columns < CWorkbookSheet::kColumns ? columns : CWorkbookSheet::kColumns;
+    for (unsigned int r = 0; r < rows; ++r)
+    {
+        for (unsigned short c = 0; c < readColumns; ++c)
+        {
+            FreeXL_CellValue cell;
+            if (freexl_get_cell_value(xls.m_handle, r, c, &cell) != FREEXL_OK)
+                continue;
+            const std::string name = WorkbookCell::Name(r + 1, c + 1u);
+            std::string text;
+            switch (cell.type)
+            {
+            case FREEXL_CELL_INT:
+                WorkbookCell::NumberText(cell.value.int_value, text);
+                break;
+            case FREEXL_CELL_DOUBLE:
+                if (!WorkbookCell::NumberText(cell.value.double_value, text))
+                {
+                    error = StrFormat(WorkbookText::NumberTooLarge, name.c_str(), text.c_str());
+                    return false;
+                }
+                break;
+            case FREEXL_CELL_TEXT:
+            case FREEXL_CELL_SST_TEXT:
+                if (cell.value.text_value != nullptr &&
+                    !WorkbookCell::Latin1FromUtf8(WorkbookCell::Trim(cell.value.text_value), text))
+                {
+                    error = StrFormat(WorkbookText::NotLatin1, name.c_str());
+                    return false;
+                }
+                break;
+            default:
+                // Dates, times and empty cells read as empty text.
+                break;
+            }
+            sheet.SetCell(r + 1, c + 1u, std::move(text));
+        }
+    }
+    return true;
+}
+} // namespace WorkbookReader
