@@ -238,6 +238,18 @@ bool CProgramList::AddProgram(const CProgram& program)
     return true;
 }
 
+void CProgramList::AppendCopy(const CProgram& program)
+{
+    m_items.push_back(std::make_unique<CProgram>(program));
+    m_items.back()->AttachToList(this);
+    m_nLastIndex = GetCount() - 1;
+    m_bCacheValid = false;
+    if (m_pObserver != nullptr)
+    {
+        m_pObserver->OnProgramsInserted(m_nLastIndex, m_nLastIndex);
+    }
+}
+
 bool CProgramList::ModifyProgram(const CProgram& program)
 {
     const int index = FindIndex(program.GetNumber());

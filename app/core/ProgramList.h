@@ -27,6 +27,12 @@ public:
     // The stored program, or null; indexes are taken modulo 65536.
     CProgram* GetAt(int index);
     const CProgram* GetAt(int index) const;
+    // The stored program, or null, without making it the last index (for views that paint rows).
+    const CProgram* PeekAt(int index) const
+    {
+        return index >= 0 && index < GetCount() ? m_items[static_cast<size_t>(index)].get()
+                                                : nullptr;
+    }
     // A copy; a default program for a bad index.
     CProgram GetCopy(int index) const;
     int FindIndex(uint32_t number) const;
@@ -41,6 +47,9 @@ public:
     bool IsDefined(uint32_t number, const std::string& name) const;
     // IsDefined, the count limit and the project size limit, then appends a copy.
     bool AddProgram(const CProgram& program);
+    // Appends a copy without any check: for the clipboard, whose programs come from the project
+    // and do not add to its size.
+    void AppendCopy(const CProgram& program);
     // Replaces the stored program with the same number (no name or size checks).
     bool ModifyProgram(const CProgram& program);
 

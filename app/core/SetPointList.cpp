@@ -102,6 +102,12 @@ bool CSetPointList::AddSetPoint(const CSetPoint& setPoint, bool append)
     return true;
 }
 
+void CSetPointList::Append(const CSetPoint& setPoint)
+{
+    const int at = Insert(setPoint, true);
+    Notify(ERowChange::Inserted, at, at);
+}
+
 bool CSetPointList::ModifySetPoint(const CSetPoint& setPoint, int index)
 {
     if (index < 0 || index >= GetCount())

@@ -30,6 +30,8 @@ public:
     // the first element with a higher channel, or the same channel and an on value >= the new
     // one), or appended at the end when `append` is true.
     bool AddSetPoint(const CSetPoint& setPoint, bool append = false);
+    // Appends without the limits: for the clipboard, which only holds what a program held.
+    void Append(const CSetPoint& setPoint);
     // Replaces element `index` by the values, moving it to its sorted place. When the insertion is
     // refused the old setpoint stays where it was.
     bool ModifySetPoint(const CSetPoint& setPoint, int index);

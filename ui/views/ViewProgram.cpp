@@ -1,0 +1,283 @@
+#include "ViewProgram.h"
+
+#include "DlgPasteProgram.h"
+#include "ListCtrlProgram.h"
+#include "ListEdits.h"
+#include "ListTexts.h"
+#include "MessageService.h"
+#include "ProgramListModel.h"
+#include "ViewSetPoint.h"
+#include "ZORVEApp.h"
+
+#include <QGroupBox>
+#include <QHBoxLayout>
+#include <QMenu>
+#include <QPushButton>
+#include <QVBoxLayout>
+
+namespace
+{
+std::vector<int> ToVector(const QList<int>& rows)
+{
+    return std::vector<int>(rows.begin(), rows.end());
+}
+} // namespace
+
+CViewProgram::CViewProgram(QWidget* parent) : QWidget(parent)
+{
+    m_pGroup = new QGroupBox(QString::fromLatin1(ListText::ProgramsGroup), this);
+    m_pModel = new CProgramListModel(this);
+    m_pList = new CListCtrlProgram(m_pGroup);
+    m_pList->setAccessibleName(QString::fromLatin1(ListText::ProgramTableName));
+    m_pList->SetModel(m_pModel, &CProgramListModel::ColumnWidth);
+    m_pAdd = new QPushButton(QString::fromLatin1(ListText::Add), m_pGroup);
+    m_pDelete = new QPushButton(QString::fromLatin1(ListText::Delete), m_pGroup);
+
+    auto* buttons = new QHBoxLayout;
+    buttons->addStretch(1);
+    buttons->addWidget(m_pAdd);
+    buttons->addSpacing(20);
+    buttons->addWidget(m_pDelete);
+    buttons->addStretch(1);
+    auto* inner = new QVBoxLayout(m_pGroup);
+    inner->addWidget(m_pList, 1);
+    inner->addLayout(buttons);
+    auto* outer = new QVBoxLayout(this);
+    outer->setContentsMargins(2, 0, 0, 0);
+    outer->addWidget(m_pGroup);
+
+    connect(m_pAdd, &QPushButton::clicked, this,
+            [this]() { SelectedCount() > 0 ? Edit() : Add(); });
+    connect(m_pDelete, &QPushButton::clicked, this, &CViewProgram::Delete);
+    connect(m_pList, &CListCtrl::deleteRequested, this, &CViewProgram::Delete);
+    connect(m_pList, &CListCtrl::selectAllRequested, this, &CViewProgram::SelectAll);
+    connect(m_pList, &CListCtrl::copyRequested, this, &CViewProgram::Copy);
+    connect(m_pList, &CListCtrl::pasteRequested, this, &CViewProgram::Paste);
+    connect(m_pList, &CListCtrl::doubleClickedAnywhere, this,
+            [this]() { SelectedCount() > 0 ? Edit() : Add(); });
+    connect(m_pList, &QWidget::customContextMenuRequested, this, &CViewProgram::ShowContextMenu);
+    connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &CViewProgram::OnSelectionChanged);
+    // A reset (new, open, import, read) leaves nothing selected; the first program is shown.
+    connect(m_pModel, &QAbstractItemModel::modelReset, this, [this]()
+            {
+                if (!m_bEditorOpen && m_pModel->rowCount() > 0)
+                {
+                    m_pList->SelectOnly(0);
+                }
+                OnSelectionChanged();
+            });
+    connect(m_pModel, &QAbstractItemModel::rowsRemoved, this,
+            &CViewProgram::OnSelectionChanged);
+    UpdateButtons();
+}
+
+CViewProgram::~CViewProgram() = default;
+
+int CViewProgram::SelectedRow() const
+{
+    return m_pList->FirstSelectedRow();
+}
+
+int CViewProgram::SelectedCount() const
+{
+    return static_cast<int>(m_pList->SelectedRows().size());
+}
+
+bool CViewProgram::SelectProgramNumber(uint32_t number)
+{
+    const int row = theApp.m_programs.FindIndex(number);
+    if (row < 0)
+    {
+        return false;
+    }
+    m_pList->SelectOnly(row);
+    return SelectedRow() == row;
+}
+
+void CViewProgram::SetEditorOpen(bool open)
+{
+    m_bEditorOpen = open;
+    UpdateButtons();
+}
+
+bool CViewProgram::SetPointEditorOpen() const
+{
+    return m_pSetPointView != nullptr && m_pSetPointView->IsEditorOpen();
+}
+
+bool CViewProgram::RefuseWhileEditing()
+{
+    if (m_bEditorOpen)
+    {
+        AfxMessageBox(ListText::CloseProgramEditor, MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
+    if (SetPointEditorOpen())
+    {
+        AfxMessageBox(ListText::CloseSetPointEditor, MB_OK | MB_ICONINFORMATION);
+        return true;
+    }
+    return false;
+}
+
+void CViewProgram::Refresh()
+{
+    m_pModel->Reload();
+}
+
+void CViewProgram::Copy()
+{
+    const QList<int> rows = m_pList->SelectedRows();
+    if (rows.isEmpty())
+    {
+        return;
+    }
+    ListEdits::CopyPrograms(ToVector(rows));
+}
+
+void CViewProgram::Paste()
+{
+    if (theApp.m_clipPrograms.IsEmpty() || RefuseWhileEditing())
+    {
+        return;
+    }
+    // One prompt serves the whole paste, so the name typed last is offered again.
+    CDlgPasteProgram prompt(this);
+    const int before = theApp.m_programs.GetCount();
+    const int pasted = ListEdits::PastePrograms(
+        [&prompt](uint32_t sourceNumber, const std::string& sourceName, uint32_t& destNumber,
+                  std::string& destName)
+        {
+            prompt.SetSource(sourceNumber, sourceName);
+            if (prompt.exec() != QDialog::Accepted)
+            {
+                return false;
+            }
+            destNumber = prompt.DestNumber();
+            destName = prompt.DestName();
+            return true;
+        });
+    if (pasted > 0)
+    {
+        m_pList->SelectOnly(before);
+        m_pList->scrollTo(m_pModel->index(before + pasted - 1, 0));
+    }
+}
+
+void CViewProgram::Delete()
+{
+    const QList<int> rows = m_pList->SelectedRows();
+    if (rows.isEmpty() || RefuseWhileEditing())
+    {
+        return;
+    }
+    if (AfxMessageBox(ListText::AskDeletePrograms, MB_YESNO | MB_ICONQUESTION) != IDYES)
+    {
+        return;
+    }
+    ListEdits::DeletePrograms(ToVector(rows));
+}
+
+void CViewProgram::SelectAll()
+{
+    if (m_bEditorOpen)
+    {
+        return;
+    }
+    if (SetPointEditorOpen())
+    {
+        // Selecting all would make another program current under the setpoint editor.
+        return;
+    }
+    m_pList->selectAll();
+}
+
+void CViewProgram::Add()
+{
+    if (SetPointEditorOpen())
+    {
+        return;
+    }
+    emit addRequested();
+}
+
+void CViewProgram::Edit()
+{
+    if (SetPointEditorOpen())
+    {
+        return;
+    }
+    const int row = SelectedRow();
+    if (row < 0)
+    {
+        emit addRequested();
+        return;
+    }
+    emit editRequested(row);
+}
+
+void CViewProgram::OnSelectionChanged()
+{
+    const int row = SelectedRow();
+    if (m_bRestoring)
+    {
+        return;
+    }
+    if (row != m_nCurrentRow && SetPointEditorOpen() && m_nCurrentRow >= 0 &&
+        m_nCurrentRow < m_pModel->rowCount())
+    {
+        // The setpoint editor writes into the current program: it stays current.
+        m_bRestoring = true;
+        m_pList->SelectOnly(m_nCurrentRow);
+        m_bRestoring = false;
+        AfxMessageBox(ListText::CloseSetPointEditor, MB_OK | MB_ICONINFORMATION);
+        return;
+    }
+    const bool moved = row != m_nCurrentRow;
+    m_nCurrentRow = row;
+    theApp.SetSelectedProgramIndex(row);
+    UpdateButtons();
+    // An open program editor follows the selection.
+    if (m_bEditorOpen && moved && row >= 0)
+    {
+        emit editRequested(row);
+    }
+    emit selectionChanged();
+}
+
+void CViewProgram::UpdateButtons()
+{
+    const int count = SelectedCount();
+    m_pDelete->setEnabled(count > 0);
+    m_pAdd->setText(QString::fromLatin1(count > 0 ? ListText::Edit : ListText::Add));
+}
+
+void CViewProgram::FillContextMenu(QMenu& menu)
+{
+    const int count = SelectedCount();
+    QAction* add = menu.addAction(QString::fromLatin1(ListText::Add), this, &CViewProgram::Add);
+    QAction* edit = menu.addAction(QString::fromLatin1(ListText::Edit), this, &CViewProgram::Edit);
+    QAction* del =
+        menu.addAction(QString::fromLatin1(ListText::Delete), this, &CViewProgram::Delete);
+    menu.addSeparator();
+    QAction* copy = menu.addAction(QString::fromLatin1(ListText::Copy), this, &CViewProgram::Copy);
+    QAction* paste =
+        menu.addAction(QString::fromLatin1(ListText::Paste), this, &CViewProgram::Paste);
+    add->setEnabled(count == 0);
+    edit->setEnabled(count == 1);
+    del->setEnabled(count > 0);
+    copy->setEnabled(count > 0);
+    paste->setEnabled(!theApp.m_clipPrograms.IsEmpty());
+}
+
+void CViewProgram::ShowContextMenu(const QPoint& at)
+{
+    if (m_bEditorOpen)
+    {
+        return;
+    }
+    QMenu menu(this);
+    FillContextMenu(menu);
+    menu.exec(m_pList->viewport()->mapToGlobal(at));
+}
