@@ -4,10 +4,9 @@
 // string tables; the tests compare against these constants.
 namespace CliTexts
 {
-inline constexpr const char* UsageHead =
-    "Usage: zorve-cli COMMAND [ARGUMENTS]\n"
-    "\n"
-    "Commands:\n";
+inline constexpr const char* UsageHead = "Usage: zorve-cli COMMAND [ARGUMENTS]\n"
+                                         "\n"
+                                         "Commands:\n";
 
 inline constexpr const char* UsageTail =
     "\n"
@@ -89,6 +88,9 @@ inline constexpr const char* HelpPayload =
     "108-byte image, its program count set to the number of programs), then every\n"
     "program-write block of every program in order.\n";
 
+// The JSON description of a full project is a few MB; `build` reads no more than this.
+inline constexpr unsigned long long MaxJsonSize = 16ull * 1024 * 1024;
+
 // Command-line errors (exit status 2).
 inline constexpr const char* UnknownCommand = "unknown command: ";
 inline constexpr const char* WrongArguments = "wrong number of arguments";
@@ -98,6 +100,11 @@ inline constexpr const char* SeeHelp = "Run \"zorve-cli --help\" for the command
 inline constexpr const char* CannotOpen = "cannot open ";
 inline constexpr const char* CannotWrite = "cannot write ";
 inline constexpr const char* BadJson = "not valid JSON: ";
+inline constexpr const char* SameFileMiddle = " is the same file as ";
+inline constexpr const char* SameFileEnd =
+    "; writing it would replace the input, so nothing was written";
+inline constexpr const char* OutOfMemory = "out of memory";
+inline constexpr const char* Aborted = "stopped by an unexpected error: ";
 inline constexpr const char* ExpectedObject = "expected a JSON object";
 inline constexpr const char* ExpectedArray = "expected an array";
 inline constexpr const char* ExpectedArrayOf = "expected an array of ";

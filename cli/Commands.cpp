@@ -11,10 +11,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
-#include <iostream>
-#include <iterator>
-#include <sstream>
 
 namespace
 {
@@ -114,44 +110,54 @@ int RunDump(const std::vector<std::string>& args)
     return damaged ? ExitFailed : ExitOk;
 }
 
-bool ReadText(const std::string& path, std::string& text)
+// Refuses an output that is one of the inputs: the command would replace its own source.
+bool OutputIsAnInput(const char* command, const std::string& input, const std::string& output)
 {
-    if (path == "-")
-    {
-        text.assign(std::istreambuf_iterator<char>(std::cin), std::istreambuf_iterator<char>());
-        return !std::cin.bad();
-    }
-    std::ifstream in(path, std::ios::binary);
-    if (!in)
+    if (!ProjectIo::SameFile(input, output))
         return false;
-    std::ostringstream buffer;
-    buffer << in.rdbuf();
-    text = buffer.str();
-    return !in.bad();
+    Fail(command, output + CliTexts::SameFileMiddle + input + CliTexts::SameFileEnd);
+    return true;
 }
 
 int RunBuild(const std::vector<std::string>& args)
 {
+    if (OutputIsAnInput("build", args[0], args[1]))
+        return ExitFailed;
     std::string text;
-    if (!ReadText(args[0], text))
-        return Fail("build", CliTexts::CannotOpen + args[0]);
+    std::string reason;
+    if (!ProjectIo::ReadText(args[0], CliTexts::MaxJsonSize, text, reason))
+        return Fail("build", CliTexts::CannotOpen + args[0] + ": " + reason);
     nlohmann::json root;
     try
     {
         root = nlohmann::json::parse(text);
     }
-    catch (const nlohmann::json::parse_error& e)
+    catch (const nlohmann::json::exception& e)
+    {
+        // Also a number too large for a double, which the library reports as out of range.
+        return Fail("build", CliTexts::BadJson + std::string(e.what()));
+    }
+    text.clear();
+    text.shrink_to_fit();
+    CProjectBuild build(g_messages);
+    bool built = false;
+    try
+    {
+        built = build.Build(root);
+    }
+    catch (const nlohmann::json::exception& e)
     {
         return Fail("build", CliTexts::BadJson + std::string(e.what()));
     }
-    CProjectBuild build(g_messages);
-    if (!build.Build(root))
+    if (!built)
         return Fail("build", build.Error());
     return Save("build", args[1]);
 }
 
 int RunExportCsv(const std::vector<std::string>& args)
 {
+    if (OutputIsAnInput("export-csv", args[0], args[1]))
+        return ExitFailed;
     if (!LoadUndamaged("export-csv", args[0]))
         return ExitFailed;
     std::string error;
@@ -164,6 +170,8 @@ int RunExportCsv(const std::vector<std::string>& args)
 
 int RunImportCsv(const std::vector<std::string>& args)
 {
+    if (OutputIsAnInput("import-csv", args[0], args[1]))
+        return ExitFailed;
     theApp.ResetProject();
     theApp.m_projectInfo.Reset();
     std::string error;

@@ -2,7 +2,11 @@
 
 #include "ZORVEApp.h"
 #include "csv/CsvCommands.h"
+#include "file/InputFile.h"
 #include "file/ProjectFile.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace ProjectIo
 {
@@ -45,6 +49,29 @@ bool ImportCsv(const std::string& path, std::string& error)
     if (ImportProjectFromCsv(path))
         return true;
     error = theApp.m_strLastError;
+    return false;
+}
+bool SameFile(const std::string& input, const std::string& output)
+{
+    struct stat in
+    {
+    };
+    struct stat out
+    {
+    };
+    const bool haveIn =
+        input == "-" ? ::fstat(STDIN_FILENO, &in) == 0 : ::stat(input.c_str(), &in) == 0;
+    // A pipe or terminal holds nothing that writing to the same one again would replace.
+    return haveIn && S_ISREG(in.st_mode) && ::stat(output.c_str(), &out) == 0 &&
+           in.st_dev == out.st_dev && in.st_ino == out.st_ino;
+}
+
+bool ReadText(const std::string& path, uint64_t limit, std::string& text, std::string& error)
+{
+    CInputFile in;
+    if (in.Open(path, limit, true) && in.ReadAll(text))
+        return true;
+    error = in.Error();
     return false;
 }
 } // namespace ProjectIo

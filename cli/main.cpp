@@ -4,6 +4,8 @@
 
 #include <cstdio>
 #include <cstring>
+#include <exception>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -50,7 +52,23 @@ int main(int argc, char** argv)
         return ExitUsage;
     }
     InstallCliServices();
-    const int result = command->run(args);
+    int result = ExitFailed;
+    // Whatever a command did not handle itself still ends as a failure with a reason, never as an
+    // abort.
+    try
+    {
+        result = command->run(args);
+    }
+    catch (const std::bad_alloc&)
+    {
+        std::fprintf(stderr, "zorve-cli %s: %s\n", command->name, CliTexts::OutOfMemory);
+        return ExitFailed;
+    }
+    catch (const std::exception& e)
+    {
+        std::fprintf(stderr, "zorve-cli %s: %s%s\n", command->name, CliTexts::Aborted, e.what());
+        return ExitFailed;
+    }
     // A full disk or a closed pipe behind stdout must not look like success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
     {

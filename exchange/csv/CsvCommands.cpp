@@ -5,7 +5,6 @@
 #include "ProjectExchange.h"
 #include "ZORVEApp.h"
 
-
 namespace
 {
 bool RefuseEmptyProject()

@@ -77,11 +77,11 @@ bool CCsvLineReader::ReadLine(std::string& line)
         if (line.size() + take > MaxLineLength + 1 || m_nConsumed > MaxTextSize)
         {
             // The rest is never read: a text like this holds no project that could be imported.
-            m_strError = m_nConsumed > MaxTextSize
-                             ? StrFormat(CsvText::TextTooLarge,
-                                         static_cast<unsigned long long>(MaxTextSize))
-                             : StrFormat(CsvText::LineTooLong, m_nLine + 1,
-                                         static_cast<unsigned>(MaxLineLength));
+            m_strError =
+                m_nConsumed > MaxTextSize
+                    ? StrFormat(CsvText::TextTooLarge, static_cast<unsigned long long>(MaxTextSize))
+                    : StrFormat(CsvText::LineTooLong, m_nLine + 1,
+                                static_cast<unsigned>(MaxLineLength));
             m_rest = {};
             m_bEnd = true;
             return false;
@@ -95,8 +95,8 @@ bool CCsvLineReader::ReadLine(std::string& line)
         line.pop_back();
     if (line.size() > MaxLineLength)
     {
-        m_strError = StrFormat(CsvText::LineTooLong, m_nLine + 1,
-                               static_cast<unsigned>(MaxLineLength));
+        m_strError =
+            StrFormat(CsvText::LineTooLong, m_nLine + 1, static_cast<unsigned>(MaxLineLength));
         m_bEnd = true;
         m_rest = {};
         return false;

@@ -47,12 +47,12 @@ private:
     bool Fill();
 
     CInputFile* m_pFile = nullptr;
-    std::string m_chunk;      // bytes read from the file
-    std::string_view m_rest;  // bytes not yet consumed
-    bool m_bEnd = false;      // nothing more comes from the source
+    std::string m_chunk;     // bytes read from the file
+    std::string_view m_rest; // bytes not yet consumed
+    bool m_bEnd = false;     // nothing more comes from the source
     uint64_t m_nConsumed = 0;
     uint64_t m_nSize = 1;
-    std::string m_line;       // the line returned last, for Unread
+    std::string m_line; // the line returned last, for Unread
     bool m_bPending = false;
     int m_nLine = 0;
     std::string m_strError;

@@ -2,8 +2,11 @@
 #include "CliRunner.h"
 #include "CliTexts.h"
 #include "TextUtil.h"
+#include "file/FileTexts.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace
 {
@@ -79,26 +82,34 @@ const std::string kTypeThreeOnChannel4 = R"("dwellType": )" + Array(32, 1, 3, 3)
 
 INSTANTIATE_TEST_SUITE_P(
     Json, BuildRefusal,
-    testing::Values(RefusalCase{"NotJson", "{", CliTexts::BadJson},
-                    RefusalCase{"NotAnObject", "[1]", CliTexts::ExpectedObject},
-                    RefusalCase{"UnknownTopField", R"({"programz": []})",
-                                std::string("programz: ") + CliTexts::UnknownField},
-                    RefusalCase{"UnknownProgramField",
-                                Program(R"({"number": 1, "name": "A", "scalefactor": 9})"),
-                                std::string("programs[0].scalefactor: ") + CliTexts::UnknownField},
-                    RefusalCase{"ShortArray", R"({"system": {"modZInput": [0]}})",
-                                std::string("system.modZInput: ") + CliTexts::ExpectedArrayOf +
-                                    "32" + CliTexts::Elements},
-                    RefusalCase{"FlagNotZeroOrOne",
-                                R"({"system": {"fastDebounce": )" + Array(16, 0, 2, 2) + "}}",
-                                std::string("system.fastDebounce[2]: ") + CliTexts::ExpectedFlag},
-                    RefusalCase{"Fraction", R"({"system": {"scaleFactor": 3.5}})",
-                                std::string("system.scaleFactor: ") + CliTexts::ExpectedInteger},
-                    RefusalCase{"TextAsNumber", R"({"system": {"minimumRPM": "3"}})",
-                                std::string("system.minimumRPM: ") + CliTexts::ExpectedInteger},
-                    RefusalCase{"SetPointsNotAnArray",
-                                Program(R"({"number": 1, "name": "A", "setpoints": 3})"),
-                                std::string("programs[0].setpoints: ") + CliTexts::ExpectedArray}),
+    testing::Values(
+        RefusalCase{"NotJson", "{", CliTexts::BadJson},
+        RefusalCase{"NotAnObject", "[1]", CliTexts::ExpectedObject},
+        // The library reports these as out of range, not as a parse error.
+        RefusalCase{"NumberBeyondADouble", R"({"system": {"machineOffset": 1e400}})",
+                    CliTexts::BadJson},
+        RefusalCase{
+            "NumberBeyondADoubleInASetPoint",
+            Program(
+                R"({"number": 1, "name": "A", "setpoints": [{"channel": 1, "on": -1e999, "off": 2}]})"),
+            CliTexts::BadJson},
+        RefusalCase{"UnknownTopField", R"({"programz": []})",
+                    std::string("programz: ") + CliTexts::UnknownField},
+        RefusalCase{"UnknownProgramField",
+                    Program(R"({"number": 1, "name": "A", "scalefactor": 9})"),
+                    std::string("programs[0].scalefactor: ") + CliTexts::UnknownField},
+        RefusalCase{"ShortArray", R"({"system": {"modZInput": [0]}})",
+                    std::string("system.modZInput: ") + CliTexts::ExpectedArrayOf + "32" +
+                        CliTexts::Elements},
+        RefusalCase{"FlagNotZeroOrOne",
+                    R"({"system": {"fastDebounce": )" + Array(16, 0, 2, 2) + "}}",
+                    std::string("system.fastDebounce[2]: ") + CliTexts::ExpectedFlag},
+        RefusalCase{"Fraction", R"({"system": {"scaleFactor": 3.5}})",
+                    std::string("system.scaleFactor: ") + CliTexts::ExpectedInteger},
+        RefusalCase{"TextAsNumber", R"({"system": {"minimumRPM": "3"}})",
+                    std::string("system.minimumRPM: ") + CliTexts::ExpectedInteger},
+        RefusalCase{"SetPointsNotAnArray", Program(R"({"number": 1, "name": "A", "setpoints": 3})"),
+                    std::string("programs[0].setpoints: ") + CliTexts::ExpectedArray}),
     CaseName);
 
 INSTANTIATE_TEST_SUITE_P(
@@ -215,4 +226,17 @@ INSTANTIATE_TEST_SUITE_P(
                     AppText::MaxSetPoints},
         RefusalCase{"ProjectSizeLimit", FullPrograms(90), AppText::ProjectSizeLimit}),
     CaseName);
+
+TEST(BuildInput, BeyondTheCeilingIsNotRead)
+{
+    CTempDir dir;
+    WriteFileBytes(dir.Path("in.json"), "{}");
+    std::filesystem::resize_file(dir.Path("in.json"), CliTexts::MaxJsonSize + 1);
+    const CliResult result = RunCli({"build", dir.Str("in.json"), dir.Str("out.zrv")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(StrFormat(FileText::InputTooLarge, CliTexts::MaxJsonSize)),
+              std::string::npos)
+        << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("out.zrv")));
+}
 } // namespace

@@ -119,7 +119,7 @@ std::string SystemSection()
     return csv;
 }
 
-std::string ProgramHead(const char* name)
+std::string ProgramHead(const std::string& name)
 {
     std::string csv = std::string("PROGRAM_HEADER_INFO,Program #,1\r\nPROGRAM_HEADER_INFO,Program "
                                   "Name,") +
@@ -165,6 +165,47 @@ TEST(ImportCsvCommand, AMissingFileFails)
     EXPECT_NE(result.err.find(std::string(CsvText::UnableToOpen) + dir.Str("missing.csv")),
               std::string::npos)
         << result.err;
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("out.zrv")));
+}
+
+TEST(ImportCsvCommand, AFileThatHoldsNoProjectWritesNothing)
+{
+    CTempDir dir;
+    std::string random;
+    for (int i = 0; i < 5000; ++i)
+        random += static_cast<char>((i * 7919 + 13) % 256);
+    struct Case
+    {
+        const char* what;
+        std::string csv;
+    };
+    const Case cases[] = {
+        {"empty", ""},
+        {"only line breaks", "\r\n\r\n\n\n"},
+        {"random bytes", random},
+        {"one long line without commas", std::string(300000, 'z')},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        WriteFileBytes(dir.Path("in.csv"), c.csv);
+        WriteFileBytes(dir.Path("out.zrv"), "previous");
+        const CliResult result = RunCli({"import-csv", dir.Str("in.csv"), dir.Str("out.zrv")});
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(StrFormat(CsvText::NoProject, dir.Str("in.csv").c_str())),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(ReadFileBytes(dir.Path("out.zrv")), "previous");
+    }
+}
+
+TEST(ImportCsvCommand, ANulByteInACellIsRefusedWithItsLine)
+{
+    CTempDir dir;
+    WriteFileBytes(dir.Path("in.csv"), SystemSection() + ProgramHead(std::string("Stan\0dard", 9)));
+    const CliResult result = RunCli({"import-csv", dir.Str("in.csv"), dir.Str("out.zrv")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find(StrFormat(CsvText::NulInLine, 50)), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(dir.Path("out.zrv")));
 }
 

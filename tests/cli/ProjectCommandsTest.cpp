@@ -1,9 +1,14 @@
 #include "AppStrings.h"
 #include "CliRunner.h"
 #include "CliTexts.h"
+#include "TextUtil.h"
+#include "file/FileTexts.h"
+#include "file/ProjectFile.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+
+#include <sys/stat.h>
 
 namespace
 {
@@ -132,6 +137,32 @@ TEST_P(ReadingCommand, ADamagedFileIsReportedAndFails)
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out.csv")));
 }
 
+TEST_P(ReadingCommand, InputsWithoutAnEndAreRefusedAtOnce)
+{
+    // Without a ceiling the endless device filled the memory until the command aborted; without
+    // a non-blocking open the pipe waited for a writer for ever.
+    const std::string fifo = m_dir.Str("pipe.zrv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    struct Case
+    {
+        std::string path;
+        std::string reason;
+    };
+    const Case cases[] = {
+        {"/dev/zero", StrFormat(FileText::InputTooLarge,
+                                static_cast<unsigned long long>(CProjectFile::MaxFileSize))},
+        {fifo, FileText::UnableToRead},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.path);
+        const CliResult result = RunCli(Args(c.path));
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find(c.reason), std::string::npos) << result.err;
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(All, ReadingCommand,
                          testing::Values("show", "size", "dump", "export-csv", "payload"),
                          [](const testing::TestParamInfo<const char*>& param)
@@ -140,6 +171,42 @@ INSTANTIATE_TEST_SUITE_P(All, ReadingCommand,
                              std::erase(name, '-');
                              return name;
                          });
+
+// Writing the output would replace an input with the other format; the command says so instead.
+TEST(OutputOntoAnInput, IsRefusedAndNothingIsWritten)
+{
+    CTempDir dir;
+    const std::string zrv = BuildSmall(dir);
+    ASSERT_EQ(RunCli({"export-csv", zrv, dir.Str("small.csv")}).exitCode, 0);
+    WriteFileBytes(dir.Path("small.json"), RunCli({"dump", zrv}).out);
+    std::filesystem::create_symlink(dir.Path("small.csv"), dir.Path("link.csv"));
+    std::filesystem::create_hard_link(dir.Path("small.zrv"), dir.Path("hard.zrv"));
+    struct Case
+    {
+        std::vector<std::string> args;
+        std::string input;
+        std::string output;
+    };
+    const Case cases[] = {
+        {{"import-csv", dir.Str("small.csv"), dir.Str("small.csv")}, "small.csv", "small.csv"},
+        {{"import-csv", dir.Str("link.csv"), dir.Str("small.csv")}, "link.csv", "small.csv"},
+        {{"import-csv", dir.Str("small.csv"), dir.Str("link.csv")}, "small.csv", "link.csv"},
+        {{"export-csv", zrv, zrv}, "small.zrv", "small.zrv"},
+        {{"export-csv", dir.Str("hard.zrv"), zrv}, "hard.zrv", "small.zrv"},
+        {{"build", dir.Str("small.json"), dir.Str("small.json")}, "small.json", "small.json"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.args[0] + " " + c.input + " " + c.output);
+        const std::string before = ReadFileBytes(dir.Path(c.output));
+        const CliResult result = RunCli(c.args);
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_NE(result.err.find(dir.Str(c.output) + CliTexts::SameFileMiddle + dir.Str(c.input)),
+                  std::string::npos)
+            << result.err;
+        EXPECT_EQ(ReadFileBytes(dir.Path(c.output)), before);
+    }
+}
 
 TEST(DamagedFile, InspectingCommandsStillShowWhatCouldBeRead)
 {

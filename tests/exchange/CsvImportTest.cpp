@@ -409,8 +409,8 @@ TEST_F(CsvImport, RowsNoProjectCanHoldAreRefusedWithTheirLineNumber)
 {
     const Lines example = csvtest::WorkedExampleLines();
     const std::string nul(1, '\0');
-    const std::string longDescription =
-        "PROGRAM_HEADER_INFO,Program Description," + std::string(CCsvLineReader::MaxLineLength, 'd');
+    const std::string longDescription = "PROGRAM_HEADER_INFO,Program Description," +
+                                        std::string(CCsvLineReader::MaxLineLength, 'd');
     struct Case
     {
         const char* what;
@@ -428,8 +428,7 @@ TEST_F(CsvImport, RowsNoProjectCanHoldAreRefusedWithTheirLineNumber)
         {"NUL inside a system attribute",
          With(example, kLineDirection, "SYSTEM_ATTRIBUTES,Direction,Clock" + nul),
          StrFormat(CsvText::NulInLine, kLineDirection), 0},
-        {"line longer than a line may be",
-         With(example, kLineDescription, longDescription),
+        {"line longer than a line may be", With(example, kLineDescription, longDescription),
          StrFormat(CsvText::LineTooLong, kLineDescription,
                    static_cast<unsigned>(CCsvLineReader::MaxLineLength)),
          0},

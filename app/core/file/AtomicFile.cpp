@@ -177,7 +177,8 @@ bool CAtomicFile::Open()
     if (exists && !S_ISREG(target.st_mode) && !S_ISDIR(target.st_mode))
     {
         // Non-blocking, so that a pipe nobody reads is refused instead of waiting for ever.
-        int fd = ::open(m_strTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
+        int fd =
+            ::open(m_strTarget.c_str(), O_WRONLY | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOCTTY);
         if (fd < 0)
             return Fail(errno);
         const int flags = ::fcntl(fd, F_GETFL);

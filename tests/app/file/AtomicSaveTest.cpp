@@ -266,8 +266,7 @@ TEST_P(AtomicSaveModes, TemporaryOfALiveWriterIsLeftAlone)
 {
     const std::string path = m_folder.File("p.zrv");
     // This process's parent is alive for sure.
-    const std::string live =
-        m_folder.File(".p.zrv." + std::to_string(getppid()) + ".12345678.tmp");
+    const std::string live = m_folder.File(".p.zrv." + std::to_string(getppid()) + ".12345678.tmp");
     filetest::WriteText(live, "another save in progress");
     EXPECT_EQ(CAtomicFile::RemoveStaleTemporaries(path), 0);
     CProjectFile file;

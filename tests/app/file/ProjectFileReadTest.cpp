@@ -3,10 +3,10 @@
 #include "AppStrings.h"
 #include "FileTestSupport.h"
 #include "MessageService.h"
+#include "PathUtil.h"
 #include "ProjectBuilders.h"
 #include "TextUtil.h"
 #include "file/FileTexts.h"
-#include "PathUtil.h"
 #include "file/ProjectFile.h"
 
 #include <cstdio>
@@ -167,8 +167,8 @@ TEST_F(ProjectFileRead, MissingFileLeavesTheProjectAlone)
 
 TEST_F(ProjectFileRead, InputsNoProjectFileCanBeAreRefusedWithoutReadingThemWhole)
 {
-    const std::string tooLarge =
-        StrFormat(FileText::InputTooLarge, static_cast<unsigned long long>(CProjectFile::MaxFileSize));
+    const std::string tooLarge = StrFormat(
+        FileText::InputTooLarge, static_cast<unsigned long long>(CProjectFile::MaxFileSize));
     const std::string sparse = m_folder.File("sparse.zrv");
     filetest::WriteText(sparse, "ZORVE");
     std::filesystem::resize_file(sparse, CProjectFile::MaxFileSize + 1);
