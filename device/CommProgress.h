@@ -24,8 +24,11 @@ protected:
     void OnStart() override;
     // Runs after the device has been found to be a DRAXO.
     virtual void RunOperation() = 0;
-    // The box after a refused device type; the information command has its own.
-    virtual const char* NotDraxoText() const;
+    // False: the operation itself asks for the information and checks the type (information,
+    // firmware check).
+    virtual bool ChecksTypeFirst() const { return true; }
+    // Shown after a failed detection (beyond its status message); none by default.
+    virtual const char* DetectionFailedText() const { return nullptr; }
 
     DeviceInfo m_info;
     bool m_bThroughMaster = false;
@@ -41,6 +44,7 @@ public:
     explicit CInformationSequence(CPanelLink& link = ThePanelLink());
 
 protected:
+    bool ChecksTypeFirst() const override { return false; }
     void RunOperation() override;
 };
 

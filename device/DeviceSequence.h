@@ -21,7 +21,9 @@
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <deque>
 #include <functional>
+#include <mutex>
 #include <vector>
 
 class CDeviceSequence
@@ -48,7 +50,7 @@ public:
     // Milliseconds until the sequence wants Poll() without a wake-up (a paced monitor), -1 never.
     int PollTimeoutMs() const;
 
-    bool IsRunning() const { return m_eResult == ESequenceResult::Running && m_bStarted; }
+    bool IsRunning() const { return m_bStarted && m_eResult == ESequenceResult::Running; }
     ESequenceResult GetResult() const { return m_eResult; }
     bool IsCancelled() const { return m_bCancel; }
     CPanelLink& Link() { return m_link; }
@@ -58,6 +60,8 @@ protected:
 
     // The first request (or the whole work when none is needed); called by Start.
     virtual void OnStart() = 0;
+    // True when a paced wait (After) should end the sequence with success instead of going on.
+    virtual bool StopRequested() const { return false; }
     // Work that cannot be a library request (the firmware upload) runs here on a thread of the
     // sequence's own; `done` is then called on the caller's thread with its result.
     void RunOnThread(std::function<bool()> work, Continuation done);
@@ -86,19 +90,22 @@ protected:
 
     CPanelLink& m_link;
     ISequenceObserver* m_pObserver = nullptr;
+    // What the detection's information request gave.
+    DeviceInfo m_detected;
 
 private:
     void Step();
     void DeliverPosted();
 
     std::atomic<bool> m_bCancel{false};
-    bool m_bStarted = false;
-    ESequenceResult m_eResult = ESequenceResult::Running;
+    std::atomic<bool> m_bStarted{false};
+    std::atomic<ESequenceResult> m_eResult{ESequenceResult::Running};
     Continuation m_pending;     // waits for the running request
     std::function<void()> m_timed;
     std::chrono::steady_clock::time_point m_timedAt{};
-    bool m_bInPoll = false;
 
     struct SThreadWork;
     SThreadWork* m_pThread = nullptr;
+    std::mutex m_mxPosted;
+    std::deque<std::function<void()>> m_posted;
 };

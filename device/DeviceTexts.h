@@ -80,6 +80,7 @@ inline constexpr const char* ReadPartial = "Only %d of %d programs were read fro
 inline constexpr const char* ReadSkippedHead = "These programs from the DRAXO were left out:";
 inline constexpr const char* ReadSkippedLine = "Program %u \"%s\": %s";
 inline constexpr const char* ReadSkippedDamaged = "its image is damaged (length or checksum)";
+inline constexpr const char* ReadSetPointsLeftOut = "Program %u \"%s\": %d setpoint(s) left out: %s";
 
 // Communication progress and the commands built on it.
 inline constexpr const char* DetectingProgress = "Detecting device type...";

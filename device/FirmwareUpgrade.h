@@ -18,7 +18,8 @@ public:
     explicit CFirmwareCheckSequence(CPanelLink& link = ThePanelLink());
 
 protected:
-    void OnStart() override;
+    bool ChecksTypeFirst() const override { return false; }
+    const char* DetectionFailedText() const override;
     void RunOperation() override;
 };
 
@@ -45,10 +46,13 @@ protected:
     void OnStart() override;
 
 private:
+    class CProgressRelay;
+
     void SendData();
     void SendExec();
 
     std::string m_strPath;
+    std::uint32_t m_dwUploadStatus = 0;
     bool m_bFileOk = false;
     char m_cLetter = 0;
     int m_nNumber = 0;

@@ -42,6 +42,7 @@ public:
 
 protected:
     void OnStart() override;
+    bool StopRequested() const override { return m_bStop; }
 
 private:
     void ReadOnce();

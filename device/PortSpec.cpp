@@ -1,0 +1,115 @@
+#include "PortSpec.h"
+
+#include "DeviceTexts.h"
+#include "TextUtil.h"
+
+#include <cctype>
+
+namespace
+{
+bool ParseNumber(const std::string& text, unsigned long max, unsigned long& value)
+{
+    if (text.empty() || text.size() > 6)
+        return false;
+    value = 0;
+    for (char c : text)
+    {
+        if (!std::isdigit(static_cast<unsigned char>(c)))
+            return false;
+        value = value * 10 + static_cast<unsigned long>(c - '0');
+    }
+    return value <= max;
+}
+
+bool EqualsNoCase(const std::string& a, const char* b)
+{
+    std::size_t i = 0;
+    for (; i < a.size() && b[i] != 0; ++i)
+        if (std::toupper(static_cast<unsigned char>(a[i])) != b[i])
+            return false;
+    return i == a.size() && b[i] == 0;
+}
+} // namespace
+
+bool ParsePortSpec(const std::string& text, SPortSpec& spec, std::string& error)
+{
+    if (text.empty())
+    {
+        error = DeviceText::PortSpecEmpty;
+        return false;
+    }
+    if (text.size() == 4 && EqualsNoCase(text.substr(0, 3), "COM") && text[3] >= '1' &&
+        text[3] <= '4')
+    {
+        spec = SPortSpec{};
+        spec.eKind = EPortKind::Com;
+        spec.nCom = text[3] - '0';
+        return true;
+    }
+    if (text.size() > 4 && EqualsNoCase(text.substr(0, 4), "TCP:"))
+    {
+        const std::string rest = text.substr(4);
+        std::string host;
+        std::string port;
+        if (!rest.empty() && rest[0] == '[')
+        {
+            const std::size_t close = rest.find(']');
+            if (close == std::string::npos || close + 1 >= rest.size() || rest[close + 1] != ':')
+            {
+                error = StrFormat(DeviceText::PortSpecBadTcp, text.c_str());
+                return false;
+            }
+            host = rest.substr(1, close - 1);
+            port = rest.substr(close + 2);
+        }
+        else
+        {
+            const std::size_t colon = rest.rfind(':');
+            if (colon == std::string::npos)
+            {
+                error = StrFormat(DeviceText::PortSpecBadTcp, text.c_str());
+                return false;
+            }
+            host = rest.substr(0, colon);
+            port = rest.substr(colon + 1);
+        }
+        unsigned long number = 0;
+        if (host.empty() || !ParseNumber(port, 65535, number) || number == 0)
+        {
+            error = StrFormat(DeviceText::PortSpecBadTcp, text.c_str());
+            return false;
+        }
+        spec = SPortSpec{};
+        spec.eKind = EPortKind::Tcp;
+        spec.strHost = host;
+        spec.wTcpPort = static_cast<std::uint16_t>(number);
+        return true;
+    }
+    // A path names a device; a bare word such as "ttyUSB0" or "COM9" is more likely a typing
+    // mistake than a file in the current folder.
+    if (text[0] == '/' || text.rfind("./", 0) == 0 || text.rfind("../", 0) == 0)
+    {
+        spec = SPortSpec{};
+        spec.eKind = EPortKind::Device;
+        spec.strDevice = text;
+        return true;
+    }
+    error = StrFormat(DeviceText::PortSpecBad, text.c_str());
+    return false;
+}
+
+std::string FormatPortSpec(const SPortSpec& spec)
+{
+    switch (spec.eKind)
+    {
+    case EPortKind::Com:
+        return "COM" + std::to_string(spec.nCom);
+    case EPortKind::Device:
+        return spec.strDevice;
+    case EPortKind::Tcp:
+        if (spec.strHost.find(':') != std::string::npos)
+            return "tcp:[" + spec.strHost + "]:" + std::to_string(spec.wTcpPort);
+        return "tcp:" + spec.strHost + ":" + std::to_string(spec.wTcpPort);
+    }
+    return {};
+}

@@ -1,0 +1,169 @@
+#include "TransferSequence.h"
+
+#include "DeviceTexts.h"
+#include "MessageService.h"
+#include "TextUtil.h"
+#include "ZORVEApp.h"
+
+CTransferSequence::CTransferSequence(CPanelLink& link) : CDeviceSequence(link) {}
+
+void CTransferSequence::OnStart()
+{
+    m_nProgramsSent = 0;
+    m_nRequestsDone = 0;
+    // Everything is checked and encoded before the device is touched: a project that cannot be
+    // sent must not cost the device the project it holds.
+    std::string error;
+    if (!BuildTransferPlan(m_plan, error))
+    {
+        Fail(error, StrFormat(DeviceText::TransferRefused, error.c_str()).c_str());
+        return;
+    }
+    Action(DeviceText::DetectingDeviceType);
+    DetectDeviceType(
+        [this](bool bOk)
+        {
+            if (bOk)
+                GetInfo();
+            else
+                Finish(ESequenceResult::Failed);
+        });
+}
+
+void CTransferSequence::GetInfo()
+{
+    Action(DeviceText::GettingInformation);
+    Progress(0);
+    Issue(MSG_GET_INFO,
+          [this](bool bOk)
+          {
+              DeviceInfo info;
+              if (!bOk || !m_link.TakeInfo(info))
+              {
+                  Fail(DeviceText::InfoErrorAction, DeviceText::InfoErrorBox);
+                  return;
+              }
+              StepDone(STEP_INFO);
+              Progress(100);
+              if (!info.IsDraxo())
+              {
+                  Fail(DeviceText::NotDraxoAction, DeviceText::TransferNotDraxoBox);
+                  return;
+              }
+              Clear();
+          });
+}
+
+void CTransferSequence::Clear()
+{
+    Action(DeviceText::ClearingMemory);
+    Progress(0);
+    Issue(MSG_CLEAR_MEMORY,
+          [this](bool bOk)
+          {
+              if (!bOk)
+              {
+                  Fail(DeviceText::ClearErrorAction);
+                  return;
+              }
+              StepDone(STEP_CLEAR);
+              Progress(100);
+              LoadStart();
+          });
+}
+
+void CTransferSequence::LoadStart()
+{
+    Action(DeviceText::LoadStart);
+    Progress(0);
+    Issue(MSG_LOAD_MEMORY, {0x00},
+          [this](bool bOk)
+          {
+              if (!bOk)
+              {
+                  Fail(DeviceText::LoadErrorAction);
+                  return;
+              }
+              Progress(100);
+              SendSysAttr();
+          });
+}
+
+void CTransferSequence::SendSysAttr()
+{
+    Action(DeviceText::SendingSysAttr);
+    Progress(0);
+    Issue(MSG_WRITE_SYSATTR, m_plan.sysAttrRequest,
+          [this](bool bOk)
+          {
+              if (!bOk)
+              {
+                  Fail(DeviceText::SysAttrSendErrorAction);
+                  return;
+              }
+              ++m_nRequestsDone;
+              StepDone(STEP_SYSATTR);
+              Progress(100);
+              Action(DeviceText::SendingPrograms);
+              Progress(0);
+              SendBlock(0, 0);
+          });
+}
+
+void CTransferSequence::SendBlock(std::size_t program, std::size_t block)
+{
+    // A program without blocks cannot come out of the plan; the check keeps the walk safe.
+    while (program < m_plan.programs.size() && block >= m_plan.programs[program].blocks.size())
+    {
+        ++program;
+        block = 0;
+    }
+    if (program >= m_plan.programs.size())
+    {
+        StepDone(STEP_PROGRAMS);
+        LoadEnd();
+        return;
+    }
+    if (block == 0)
+        Action(StrFormat(DeviceText::SendingProgram, static_cast<int>(program + 1),
+                         static_cast<int>(m_plan.programs.size())));
+    Issue(MSG_WRITE_PROGRAM, m_plan.programs[program].blocks[block],
+          [this, program, block](bool bOk)
+          {
+              const STransferPlan::SProgram& entry = m_plan.programs[program];
+              if (!bOk)
+              {
+                  theApp.m_strLastError = StrFormat(DeviceText::SendProgramError,
+                                                    static_cast<int>(entry.nNumber));
+                  Fail(theApp.m_strLastError);
+                  return;
+              }
+              ++m_nRequestsDone;
+              const std::size_t total = m_plan.RequestCount();
+              Progress(static_cast<int>(m_nRequestsDone * 100 / (total ? total : 1)));
+              if (block + 1 >= entry.blocks.size())
+              {
+                  ++m_nProgramsSent;
+                  SendBlock(program + 1, 0);
+              }
+              else
+                  SendBlock(program, block + 1);
+          });
+}
+
+void CTransferSequence::LoadEnd()
+{
+    Action(DeviceText::LoadEnd);
+    Progress(0);
+    Issue(MSG_LOAD_MEMORY, {0x02},
+          [this](bool bOk)
+          {
+              if (!bOk)
+              {
+                  Fail(DeviceText::LoadErrorAction);
+                  return;
+              }
+              Progress(100);
+              Finish(ESequenceResult::Succeeded);
+          });
+}
