@@ -1,11 +1,7 @@
 // zorve: the desktop program.
-#include <QApplication>
-#include <QLabel>
+#include "ZorveMain.h"
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
-    QLabel placeholder(QStringLiteral("ZORVE"));
-    placeholder.show();
-    return app.exec();
+    return ZorveMain(argc, argv);
 }

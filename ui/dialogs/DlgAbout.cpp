@@ -1,0 +1,43 @@
+#include "DlgAbout.h"
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QVBoxLayout>
+
+CDlgAbout::CDlgAbout(QWidget* parent) : QDialog(parent)
+{
+    setObjectName(QStringLiteral("dlgAbout"));
+    setWindowTitle(tr("About DRAXO"));
+
+    auto* icon = new QLabel(this);
+    icon->setPixmap(QApplication::windowIcon().pixmap(48, 48));
+    icon->setAlignment(Qt::AlignTop);
+    auto* version = new QLabel(tr("DRAXO Version 1.0"), this);
+    version->setObjectName(QStringLiteral("version"));
+    QFont bold = version->font();
+    bold.setBold(true);
+    version->setFont(bold);
+    auto* blurb = new QLabel(tr("Configuration suite for the DRAXO programmable rotary limit "
+                                "switch."),
+                             this);
+    blurb->setWordWrap(true);
+
+    auto* texts = new QVBoxLayout;
+    texts->addWidget(version);
+    texts->addWidget(blurb);
+    texts->addStretch();
+    auto* row = new QHBoxLayout;
+    row->addWidget(icon);
+    row->addSpacing(12);
+    row->addLayout(texts, 1);
+
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, this);
+    connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
+    auto* layout = new QVBoxLayout(this);
+    layout->addLayout(row);
+    layout->addWidget(buttons);
+    setMinimumWidth(fontMetrics().averageCharWidth() * 48);
+}

@@ -1,0 +1,51 @@
+#include "HelpWindow.h"
+
+#include <QDialogButtonBox>
+#include <QHBoxLayout>
+#include <QPushButton>
+#include <QTextBrowser>
+#include <QUrl>
+#include <QVBoxLayout>
+
+CHelpWindow::CHelpWindow(QWidget* parent)
+    : QDialog(parent, Qt::Window), m_browser(new QTextBrowser(this))
+{
+    setObjectName(QStringLiteral("helpWindow"));
+    setWindowTitle(tr("DRAXO Help"));
+    m_browser->setObjectName(QStringLiteral("manual"));
+    m_browser->setAccessibleName(tr("User manual"));
+    m_browser->setOpenExternalLinks(true);
+
+    auto* back = new QPushButton(tr("&Back"), this);
+    auto* contents = new QPushButton(tr("&Contents"), this);
+    back->setEnabled(false);
+    connect(back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
+    connect(m_browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);
+    connect(contents, &QPushButton::clicked, this, [this] { ShowTopic(); });
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, this);
+    connect(buttons, &QDialogButtonBox::rejected, this, &QDialog::close);
+
+    auto* bottom = new QHBoxLayout;
+    bottom->addWidget(back);
+    bottom->addWidget(contents);
+    bottom->addStretch();
+    bottom->addWidget(buttons);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(m_browser, 1);
+    layout->addLayout(bottom);
+
+    m_browser->setSource(QUrl(QString::fromLatin1(MANUAL_URL)));
+    const int em = fontMetrics().averageCharWidth();
+    resize(em * 90, fontMetrics().lineSpacing() * 40);
+}
+
+void CHelpWindow::ShowTopic(const QString& anchor)
+{
+    QUrl url(QString::fromLatin1(MANUAL_URL));
+    if (!anchor.isEmpty())
+        url.setFragment(anchor);
+    m_browser->setSource(url);
+    show();
+    raise();
+    activateWindow();
+}

@@ -1,0 +1,158 @@
+#pragma once
+// The main window: menus, toolbar and status bar of every command, the program and setpoint
+// panes on the left and the chart on the right. It answers the application object's questions
+// about the lists (IAppShell), hosts the document and keeps the title on the modified flag.
+
+#include "AppSettings.h"
+#include "ProjectObserver.h"
+#include "RecentFileList.h"
+#include "ZORVEDoc.h"
+
+#include "AppShell.h"
+
+#include <QMainWindow>
+#include <QPointer>
+
+#include <functional>
+#include <map>
+
+class CDlgBusy;
+class CHelpWindow;
+class CViewProgram;
+class CViewSetPoint;
+class IProfileStore;
+class QAction;
+class QLabel;
+class QMenu;
+class QSplitter;
+class QToolBar;
+
+class CMainFrame : public QMainWindow,
+                   public IAppShell,
+                   public IDocumentHost,
+                   public IProjectObserver
+{
+    Q_OBJECT
+public:
+    // Registers itself with theApp as its shell, progress observer and project observer.
+    explicit CMainFrame(QWidget* parent = nullptr);
+    ~CMainFrame() override;
+
+    CZORVEDoc& Document() { return m_doc; }
+    CDlgBusy* Busy() const { return m_busy; }
+    QAction* Action(int id) const;
+    const std::vector<QAction*>& RecentFileActions() const { return m_recentActions; }
+    CViewProgram* ProgramView() const { return m_programView; }
+    CViewSetPoint* SetPointView() const { return m_setPointView; }
+    QWidget* ChartPane() const { return m_chart; }
+    CHelpWindow* HelpWindow() const;
+    QString ProjectSizeText() const;
+    QString DemoText() const;
+
+    // Start-up: project folder, window placement and recent files from theApp's profile store.
+    void LoadSettings();
+    // Shows the window where the settings put it, maximized on the current screen when they
+    // hold nothing usable.
+    void ShowWithPlacement();
+    SWindowPlacement CurrentPlacement() const;
+    const CAppSettings& Settings() const { return m_settings; }
+    const CRecentFileList& RecentFiles() const { return m_recent; }
+
+    // Opens a project without asking about the present one (the command line).
+    bool OpenFile(const QString& path);
+    // Opens a project the way File > Open does once the file is chosen: the save-changes
+    // question first.
+    bool OpenDocument(const QString& path);
+
+    // Shown in the status bar and the title while the program runs on the simulator.
+    void SetDemoNote(const QString& note);
+
+    // The file dialogs, replaceable so that tests can answer them. Each gets the folder to start
+    // in (and the suggested file for saving) and returns the chosen path, or empty.
+    using FileChooser = std::function<QString(const QString& folder, const QString& suggested)>;
+    void SetOpenChooser(FileChooser chooser) { m_openChooser = std::move(chooser); }
+    void SetSaveChooser(FileChooser chooser) { m_saveChooser = std::move(chooser); }
+
+    // Runs the command with this id as its menu item would.
+    void OnCommand(int id);
+
+    // IAppShell.
+    int GetSelectedProgramRow() override;
+    int GetSelectedSetPointRow() override;
+    void RefreshProgramView() override;
+    bool SelectProgram(uint32_t number) override;
+    void SetProjectSizeStatus(const std::string& text) override;
+
+    // IDocumentHost.
+    std::string AskSavePath(const std::string& suggested) override;
+    void SaveSettings() override;
+    void DocumentChanged() override;
+
+    // IProjectObserver.
+    void OnModifiedChanged(bool modified) override;
+    void OnProgramsReset() override;
+    void OnProgramsInserted(int first, int last) override;
+    void OnProgramsRemoved(int first, int last) override;
+    void OnSetPointsInserted(int program, int first, int last) override;
+    void OnSetPointsRemoved(int program, int first, int last) override;
+    void OnSetPointsReset(int program) override;
+
+signals:
+    // After the handler of a command ran (whatever it decided).
+    void commandHandled(int id);
+
+protected:
+    void closeEvent(QCloseEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void CreateActions();
+    void CreateMenus();
+    void CreateToolbar();
+    void CreateStatusBar();
+    void CreateClient();
+    void UpdateTitle();
+    void UpdateRecentMenu();
+    void AddRecent(const QString& path);
+    void ApplyPanes();
+
+    void OnFileNew();
+    void OnFileOpen();
+    void OnRecentFile(int index);
+    void OnProjectInformation();
+    void OnSystemAttributes();
+    void OnSetPointValues();
+    void OnAbout();
+    void OnHelpTopics(const QString& anchor = QString());
+    void OnExport(int id);
+    void OnImport(int id);
+    void OnPrint(int id);
+    void NotAvailable(int id);
+    // Replacing the project after a successful import: views, title, size.
+    void ProjectReplaced();
+
+    CZORVEDoc m_doc;
+    CAppSettings m_settings;
+    CRecentFileList m_recent;
+    CDlgBusy* m_busy = nullptr;
+    QPointer<CHelpWindow> m_help;
+    std::map<int, QAction*> m_actions;
+    std::vector<QAction*> m_recentActions;
+    QAction* m_recentSeparator = nullptr;
+    QMenu* m_fileMenu = nullptr;
+    QToolBar* m_toolbar = nullptr;
+    QLabel* m_sizeLabel = nullptr;
+    QLabel* m_demoLabel = nullptr;
+    QSplitter* m_outer = nullptr;
+    QSplitter* m_left = nullptr;
+    CViewProgram* m_programView = nullptr;
+    CViewSetPoint* m_setPointView = nullptr;
+    QWidget* m_chart = nullptr;
+    QString m_demoNote;
+    FileChooser m_openChooser;
+    FileChooser m_saveChooser;
+    int m_nSizeMessages = 0;
+    bool m_bShowValues = true;
+};
