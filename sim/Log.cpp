@@ -22,8 +22,9 @@ void CFrameLog::Write(const std::string& endpoint, const char* direction, const 
         return;
     double seconds =
         std::chrono::duration<double>(std::chrono::steady_clock::now() - m_start).count();
-    std::fprintf(m_file, "%.3f %s %s %s%s%s\n", seconds, endpoint.c_str(), direction,
-                 Hex(bytes).c_str(), note.empty() ? "" : " # ", note.c_str());
+    std::fprintf(m_file, "%.3f %s %s%s%s%s%s\n", seconds, endpoint.c_str(), direction,
+                 bytes.empty() ? "" : " ", Hex(bytes).c_str(), note.empty() ? "" : " # ",
+                 note.c_str());
     std::fflush(m_file);
 }
 

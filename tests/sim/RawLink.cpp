@@ -79,6 +79,19 @@ SReceived TcpExchange(std::uint16_t port, const Bytes& request, std::chrono::mil
     return received;
 }
 
+SReceived ExchangeOn(int fd, const Bytes& request, std::chrono::milliseconds timeout)
+{
+    const auto begin = Clock::now();
+    if (::send(fd, request.data(), request.size(), MSG_NOSIGNAL) != ssize_t(request.size()))
+        return {};
+    return ReceiveFrame(fd, begin, timeout);
+}
+
+SReceived ReceiveOn(int fd, std::chrono::milliseconds timeout)
+{
+    return ReceiveFrame(fd, Clock::now(), timeout);
+}
+
 CPtyClient::CPtyClient(const std::string& path)
 {
     m_fd = ::open(path.c_str(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);

@@ -27,6 +27,11 @@ struct SReceived
 SReceived TcpExchange(std::uint16_t port, const Bytes& request,
                       std::chrono::milliseconds timeout = std::chrono::seconds(3));
 
+// One exchange on a connection the caller holds open, and the receiving half of one.
+SReceived ExchangeOn(int fd, const Bytes& request,
+                     std::chrono::milliseconds timeout = std::chrono::seconds(3));
+SReceived ReceiveOn(int fd, std::chrono::milliseconds timeout = std::chrono::seconds(3));
+
 class CPtyClient
 {
 public:
