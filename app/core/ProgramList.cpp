@@ -12,6 +12,12 @@ size_t WrapIndex(int index)
 {
     return static_cast<uint16_t>(index);
 }
+
+// What the cache counts of a program apart from its setpoints.
+uint64_t CachedBaseSize(const CProgram& program)
+{
+    return program.GetHeaderSize() + 10;
+}
 } // namespace
 
 CProgramList::CProgramList(const CProgramList& other)
@@ -127,6 +133,12 @@ CProgram CProgramList::GetCopy(int index) const
 
 int CProgramList::FindIndex(uint32_t number) const
 {
+    // While valid, the cache holds the first index of every number.
+    if (m_bCacheValid)
+    {
+        const auto found = m_firstWithNumber.find(number);
+        return found == m_firstWithNumber.end() ? -1 : found->second;
+    }
     for (size_t i = 0; i < m_items.size(); ++i)
     {
         if (m_items[i]->GetNumber() == number)
@@ -165,7 +177,7 @@ void CProgramList::RemoveAll()
 
 void CProgramList::CacheProgram(const CProgram& program, int index) const
 {
-    m_nBaseSizeTotal += program.GetHeaderSize() + 10;
+    m_nBaseSizeTotal += CachedBaseSize(program);
     m_nSetPointTotal += static_cast<uint64_t>(program.GetSetPoints().GetCount());
     m_firstWithNumber.try_emplace(program.GetNumber(), index);
     m_firstWithName.try_emplace(program.GetName(), index);
@@ -264,7 +276,19 @@ bool CProgramList::ModifyProgram(const CProgram& program)
         theApp.m_strLastError = AppText::UnableToModifyProgram;
         return false;
     }
+    // An import replaces thousands of programs one after the other; rebuilding the cache after
+    // each would make it quadratic. With the number and the name kept only the totals move.
+    const bool keepCache = m_bCacheValid && stored->GetName() == program.GetName();
+    const uint64_t oldBase = CachedBaseSize(*stored);
+    const uint64_t oldSetPoints = static_cast<uint64_t>(stored->GetSetPoints().GetCount());
     *stored = program;
+    if (keepCache)
+    {
+        m_nBaseSizeTotal = m_nBaseSizeTotal - oldBase + CachedBaseSize(*stored);
+        m_nSetPointTotal = m_nSetPointTotal - oldSetPoints +
+                           static_cast<uint64_t>(stored->GetSetPoints().GetCount());
+        m_bCacheValid = true;
+    }
     m_nLastIndex = index;
     return true;
 }
