@@ -42,6 +42,13 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
     # clang links its runtime statically into executables only; the shared libraries and plug-ins
     # are linked with -Wl,--no-undefined, which needs the runtime as a shared library (GCC's default).
     add_link_options(-shared-libsan)
+    # That runtime sits in clang's own folder, which the loader does not search.
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-runtime-dir
+                    OUTPUT_VARIABLE _zorve_runtime_dir OUTPUT_STRIP_TRAILING_WHITESPACE)
+    if(_zorve_runtime_dir)
+        list(APPEND CMAKE_BUILD_RPATH ${_zorve_runtime_dir})
+    endif()
+    unset(_zorve_runtime_dir)
 endif()
 
 message(STATUS "ZORVE: building with -fsanitize=${_zorve_sanitize_list}")
