@@ -1,7 +1,456 @@
 // The device commands: ports, info, clear, transfer, read, compare, autozero, io, firmware.
 #include "Commands.h"
 
+#include "CommProgress.h"
+#include "DeviceCommandTexts.h"
+#include "DeviceCompare.h"
+#include "DeviceFormat.h"
+#include "DeviceOptions.h"
+#include "DeviceSession.h"
+#include "DeviceTexts.h"
+#include "FirmwareUpgrade.h"
+#include "IOMonitor.h"
+#include "Latin1.h"
+#include "PortList.h"
+#include "ProjectCompare.h"
+#include "ProjectIo.h"
+#include "ReadSequence.h"
+#include "TransferSequence.h"
+#include "ZORVEApp.h"
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <fstream>
+#include <unistd.h>
+
+namespace
+{
+namespace Texts = DeviceCommandTexts;
+
+int Usage(const char* command, const std::string& error)
+{
+    std::fprintf(stderr, "zorve-cli %s: %s\nRun \"zorve-cli %s --help\" for its options.\n",
+                 command, error.c_str(), command);
+    return ExitUsage;
+}
+
+bool ParseArgs(const char* command, const std::vector<std::string>& args,
+               const SDeviceSyntax& syntax, SDeviceOptions& options, int& exitCode)
+{
+    std::string error;
+    if (DeviceOptions::Parse(args, syntax, options, error))
+        return true;
+    exitCode = Usage(command, error);
+    return false;
+}
+
+// After a sequence that did not succeed: what the user needs to read last.
+int Failed(CDeviceSession& session, ESequenceResult result)
+{
+    if (result == ESequenceResult::Cancelled)
+        session.Print(Texts::Cancelled);
+    else
+        session.PrintFailure();
+    return ExitFailed;
+}
+
+void PrintOut(const std::string& text)
+{
+    std::fputs(text.c_str(), stdout);
+    std::fflush(stdout);
+}
+
+// Loads FILE.zrv into theApp for a command that sends or compares it: a damaged file is refused.
+bool LoadProject(CDeviceSession& session, const std::string& path, const char* damagedText)
+{
+    std::string error;
+    std::vector<std::string> warnings;
+    if (!ProjectIo::Load(path, error, warnings))
+    {
+        session.PrintUnlessShown(error);
+        return false;
+    }
+    for (const std::string& warning : warnings)
+        session.Print(warning);
+    if (!warnings.empty())
+    {
+        session.Print(damagedText);
+        return false;
+    }
+    return true;
+}
+
+int RunPorts(const std::vector<std::string>& args)
+{
+    SDeviceOptions options;
+    int exitCode = ExitOk;
+    if (!ParseArgs("ports", args, {FlagNoConnection, 0}, options, exitCode))
+        return exitCode;
+    const std::vector<SSerialPort> ports = ListSerialPorts();
+    if (ports.empty())
+        std::fprintf(stderr, "zorve-cli ports: %s\n", Texts::NoPorts);
+    std::string out;
+    for (const SSerialPort& port : ports)
+        out += port.strPath + "\t" + port.strDescription + "\n";
+    PrintOut(out);
+    return ExitOk;
+}
+
+int RunInfo(const std::vector<std::string>& args)
+{
+    SDeviceOptions options;
+    int exitCode = ExitOk;
+    if (!ParseArgs("info", args, {FlagJson, 0}, options, exitCode))
+        return exitCode;
+    CDeviceSession session("info");
+    if (!session.Connect(options))
+        return ExitUsage;
+    CInformationSequence sequence(session.Link());
+    const ESequenceResult result = session.Drive(sequence);
+    if (result != ESequenceResult::Succeeded)
+        return Failed(session, result);
+    session.ClearProgress();
+    if (options.json)
+        PrintOut(DeviceFormat::InfoJson(sequence.GetInfo(), sequence.IsThroughMaster()).dump() +
+                 "\n");
+    else
+        PrintOut(DeviceFormat::InfoText(sequence.GetInfo(), sequence.IsThroughMaster()));
+    return ExitOk;
+}
+
+// The question the desktop program asks before clearing, on the terminal. Anything but yes
+// (including end of input or Ctrl-C) keeps the memory.
+bool AskToClear()
+{
+    std::fprintf(stderr, "%s%s", DeviceText::ClearQuestion, Texts::ClearPrompt);
+    std::fflush(stderr);
+    char answer[64] = {};
+    if (std::fgets(answer, sizeof answer, stdin) == nullptr)
+    {
+        std::fputc('\n', stderr);
+        return false;
+    }
+    std::string text(answer);
+    while (!text.empty() && (text.back() == '\n' || text.back() == '\r' || text.back() == ' '))
+        text.pop_back();
+    return text == "y" || text == "Y" || text == "yes" || text == "Yes" || text == "YES";
+}
+
+int RunClear(const std::vector<std::string>& args)
+{
+    SDeviceOptions options;
+    int exitCode = ExitOk;
+    if (!ParseArgs("clear", args, {FlagYes, 0}, options, exitCode))
+        return exitCode;
+    CDeviceSession session("clear");
+    if (!session.Connect(options))
+        return ExitUsage;
+    if (!options.yes)
+    {
+        if (isatty(STDIN_FILENO) != 1)
+            return Usage("clear", Texts::ClearNeedsYes);
+        if (!AskToClear())
+        {
+            session.Print(Texts::ClearDeclined);
+            return ExitFailed;
+        }
+    }
+    CClearMemorySequence sequence(session.Link());
+    const ESequenceResult result = session.Drive(sequence);
+    if (result != ESequenceResult::Succeeded)
+        return Failed(session, result);
+    return ExitOk;
+}
+
+std::string StationText(const SDeviceStation& station)
+{
+    return std::to_string(station.group) + "," + std::to_string(station.unit);
+}
+
+int RunTransfer(const std::vector<std::string>& args)
+{
+    SDeviceOptions options;
+    int exitCode = ExitOk;
+    if (!ParseArgs("transfer", args, {FlagStations, 1}, options, exitCode))
+        return exitCode;
+    CDeviceSession session("transfer");
+    if (!session.Connect(options))
+        return ExitUsage;
+    if (!LoadProject(session, options.files[0], Texts::DamagedNotSent))
+        return ExitFailed;
+    if (options.stations.empty())
+    {
+        CTransferSequence sequence(session.Link());
+        const ESequenceResult result = session.Drive(sequence);
+        return result == ESequenceResult::Succeeded ? ExitOk : Failed(session, result);
+    }
+    // One unit after the other; a unit that fails does not keep the others from their project.
+    bool allSent = true;
+    for (const SDeviceStation& station : options.stations)
+    {
+        std::string line = StationText(station);
+        if (session.Interrupted())
+        {
+            allSent = false;
+            PrintOut(line + Texts::UnitFailed + Texts::Cancelled + "\n");
+            continue;
+        }
+        session.SetAddress(station.group, station.unit);
+        CTransferSequence sequence(session.Link());
+        const ESequenceResult result = session.Drive(sequence);
+        session.ClearProgress();
+        if (result == ESequenceResult::Succeeded)
+            line += Texts::UnitOk;
+        else
+        {
+            allSent = false;
+            line += Texts::UnitFailed;
+            line += result == ESequenceResult::Cancelled ? std::string(Texts::Cancelled)
+                                                         : session.FailureReason();
+        }
+        PrintOut(line + "\n");
+    }
+    return allSent ? ExitOk : ExitFailed;
+}
+
+// Reads the device's project into theApp. False (with the reason printed) unless all of it
+// arrived; programs the project refused are in `skipped`.
+bool ReadDevice(CDeviceSession& session, std::vector<std::string>& skipped)
+{
+    CReadSequence sequence(session.Link());
+    const ESequenceResult result = session.Drive(sequence);
+    if (result != ESequenceResult::Succeeded)
+    {
+        Failed(session, result);
+        return false;
+    }
+    skipped = sequence.GetSkipped();
+    return true;
+}
+
+int RunRead(const std::vector<std::string>& args)
+{
+    SDeviceOptions options;
+    int exitCode = ExitOk;
+    if (!ParseArgs("read", args, {FlagNone, 1}, options, exitCode))
+        return exitCode;
+    CDeviceSession session("read");
+    if (!session.Connect(options))
+        return ExitUsage;
+    std::vector<std::string> skipped;
+    if (!ReadDevice(session, skipped))
+    {
+        session.Print(Texts::NothingWritten + options.files[0]);
+        return ExitFailed;
+    }
+    std::string error;
+    if (!ProjectIo::Save(options.files[0], error))
+    {
+        session.PrintUnlessShown(error);
+        return ExitFailed;
+    }
+    // The file holds what the project could take; the programs left out have been listed.
+    return skipped.empty() ? ExitOk : ExitFailed;
+}
+
+constexpr int ExitDifferent = 3;
+
+int RunCompare(const std::vector<std::string>& args)
+{
+    SDeviceOptions options;
+    int exitCode = ExitOk;
+    if (!ParseArgs("compare", args, {FlagNone, 1}, options, exitCode))
+        return exitCode;
+    CDeviceSession session("compare");
+    if (!session.Connect(options))
+        return ExitUsage;
+    if (!LoadProject(session, options.files[0], Texts::DamagedNotCompared))
+        return ExitFailed;
+    CSystemAttributes fileAttr;
+    CProgramList filePrograms;
+    DeviceCompare::AsStored(fileAttr, filePrograms);
+    std::vector<std::string> skipped;
+    if (!ReadDevice(session, skipped))
+        return ExitFailed;
+    session.ClearProgress();
+    const SProjectDiff diff =
+        CompareProjects(fileAttr, filePrograms, theApp.m_sysAttr, theApp.m_programs);
+    std::string out;
+    for (const std::string& line : DeviceCompare::Describe(diff))
+        out += Latin1::ToUtf8(line) + "\n";
+    PrintOut(out);
+    if (diff.bOrderDiffers)
+        session.Print(Texts::OtherOrder);
+    // A program the project refused cannot be compared field by field.
+    if (!skipped.empty())
+        return ExitFailed;
+    return diff.IsEqual() ? ExitOk : ExitDifferent;
+}
+
+int RunAutoZero(const std::vector<std::string>& args)
+{
+    SDeviceOptions options;
+    int exitCode = ExitOk;
+    if (!ParseArgs("autozero", args, {FlagNone, 0}, options, exitCode))
+        return exitCode;
+    CDeviceSession session("autozero");
+    if (!session.Connect(options))
+        return ExitUsage;
+    CAutoZeroSequence sequence(session.Link());
+    sequence.SetShowResult(false);
+    const ESequenceResult result = session.Drive(sequence);
+    if (result != ESequenceResult::Succeeded)
+        return Failed(session, result);
+    session.ClearProgress();
+    PrintOut(std::to_string(sequence.GetZeroPosition()) + "\n");
+    return ExitOk;
+}
+
+// Redraws the status in place on a terminal: the cursor goes back up over the previous reading.
+class CStatusDisplay
+{
+public:
+    explicit CStatusDisplay(bool jsonLines) : m_bJsonLines(jsonLines) {}
+
+    void Show(const IOStatus& status)
+    {
+        if (m_bJsonLines)
+        {
+            PrintOut(DeviceFormat::IOJson(status).dump() + "\n");
+            return;
+        }
+        const std::string text = DeviceFormat::IOText(status);
+        std::string out;
+        if (m_nLines > 0)
+            out += "\x1b[" + std::to_string(m_nLines) + "A";
+        m_nLines = 0;
+        for (size_t start = 0; start < text.size();)
+        {
+            const size_t end = text.find('\n', start);
+            out += text.substr(start, end - start) + "\x1b[K\n";
+            ++m_nLines;
+            start = end == std::string::npos ? text.size() : end + 1;
+        }
+        PrintOut(out);
+    }
+
+private:
+    bool m_bJsonLines;
+    int m_nLines = 0;
+};
+
+int RunIo(const std::vector<std::string>& args)
+{
+    SDeviceOptions options;
+    int exitCode = ExitOk;
+    if (!ParseArgs("io", args, {FlagJson | FlagWatch, 0}, options, exitCode))
+        return exitCode;
+    CDeviceSession session("io");
+    if (!session.Connect(options))
+        return ExitUsage;
+    CIOStatusSequence first(session.Link());
+    ESequenceResult result = session.Drive(first);
+    if (options.watch && result == ESequenceResult::Cancelled)
+        return ExitOk;
+    if (result != ESequenceResult::Succeeded)
+        return Failed(session, result);
+    session.ClearProgress();
+    if (!options.watch)
+    {
+        if (options.json)
+            PrintOut(DeviceFormat::IOJson(first.GetStatus()).dump() + "\n");
+        else
+            PrintOut(DeviceFormat::IOText(first.GetStatus()));
+        return ExitOk;
+    }
+
+    const bool terminal = isatty(STDOUT_FILENO) == 1;
+    CStatusDisplay display(options.json || !terminal);
+    display.Show(first.GetStatus());
+    const std::chrono::milliseconds interval(
+        options.intervalMs.value_or(static_cast<int>(CIOMonitor::DEFAULT_INTERVAL.count())));
+    // The readings are the display now; a bar between them would only tear it.
+    session.Progress().SetEnabled(false);
+    if (session.Signals().WaitFor(interval))
+        return ExitOk;
+    CIOMonitor monitor(session.Link());
+    monitor.SetMinimumInterval(interval);
+    session.SetReadingHandler([&display](const IOStatus& status) { display.Show(status); });
+    result = session.Drive(monitor);
+    // Ctrl-C stops the monitor after its read in flight, which ends it as a success.
+    if (result == ESequenceResult::Succeeded || result == ESequenceResult::Cancelled)
+        return ExitOk;
+    return Failed(session, result);
+}
+
+int RunFirmware(const std::vector<std::string>& args)
+{
+    SDeviceOptions options;
+    int exitCode = ExitOk;
+    if (!ParseArgs("firmware", args, {FlagNone, 1}, options, exitCode))
+        return exitCode;
+    CDeviceSession session("firmware");
+    if (!session.Connect(options))
+        return ExitUsage;
+    const std::string& path = options.files[0];
+    // The file first: a file that cannot be used needs no device.
+    if (!std::ifstream(path, std::ios::binary))
+    {
+        session.Print(Texts::CannotOpen + path + ": " + std::strerror(errno));
+        return ExitFailed;
+    }
+    char letter = 0;
+    int number = 0;
+    if (!ReadFirmwareRevision(path, letter, number))
+    {
+        session.Print(DeviceText::FirmwareRevisionError);
+        return ExitFailed;
+    }
+    CFirmwareCheckSequence check(session.Link());
+    ESequenceResult result = session.Drive(check);
+    if (result != ESequenceResult::Succeeded)
+        return Failed(session, result);
+    session.ClearProgress();
+    PrintOut(std::string(Texts::FileRevision) + RevisionText(letter, number) + "\n" +
+             Texts::DeviceRevision + check.GetInfo().GetExecRevisionText() + "\n");
+
+    CFirmwareUploadSequence upload(session.Link());
+    if (!upload.SelectFile(path))
+        return ExitFailed;
+    result = session.Drive(upload);
+    if (result != ESequenceResult::Succeeded)
+        return Failed(session, result);
+    session.ClearProgress();
+    session.Print(session.LastAction());
+    return ExitOk;
+}
+
+const CliCommand g_commands[] = {
+    {"ports", AnyArgumentCount, "ports", "list the serial ports with their descriptions",
+     DeviceCommandTexts::HelpPorts, RunPorts},
+    {"info", AnyArgumentCount, "info [--json]", "print the information record of the DRAXO",
+     DeviceCommandTexts::HelpInfo, RunInfo},
+    {"clear", AnyArgumentCount, "clear [--yes]", "clear the memory of the DRAXO",
+     DeviceCommandTexts::HelpClear, RunClear},
+    {"transfer", AnyArgumentCount, "transfer FILE.zrv",
+     "send a project to the DRAXO (or to several units)", DeviceCommandTexts::HelpTransfer,
+     RunTransfer},
+    {"read", AnyArgumentCount, "read OUT.zrv", "read the DRAXO's project into a project file",
+     DeviceCommandTexts::HelpRead, RunRead},
+    {"compare", AnyArgumentCount, "compare FILE.zrv",
+     "list the differences between a project file and the DRAXO", DeviceCommandTexts::HelpCompare,
+     RunCompare},
+    {"autozero", AnyArgumentCount, "autozero", "make the current position the new zero",
+     DeviceCommandTexts::HelpAutoZero, RunAutoZero},
+    {"io", AnyArgumentCount, "io [--json] [--watch]", "read or watch the input/output status",
+     DeviceCommandTexts::HelpIo, RunIo},
+    {"firmware", AnyArgumentCount, "firmware FILE.hex", "upload new firmware to the DRAXO",
+     DeviceCommandTexts::HelpFirmware, RunFirmware},
+};
+} // namespace
+
 CliCommandTable DeviceCommands()
 {
-    return {nullptr, 0};
+    return {g_commands, std::size(g_commands)};
 }

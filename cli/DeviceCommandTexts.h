@@ -1,0 +1,177 @@
+#pragma once
+
+// Every text the device commands of zorve-cli print themselves. The device operations' own
+// messages (status texts, step messages) come from the device library's string table.
+namespace DeviceCommandTexts
+{
+// The connection options every device command takes, and the exit statuses they share.
+#define ZORVE_DEVICE_CONNECTION_HELP                                                               \
+    "\n"                                                                                           \
+    "Connection:\n"                                                                                \
+    "  --port PORT    COM1 to COM4 (COMn opens the serial device the communication settings\n"  \
+    "                 give it, else /dev/ttyS0 to /dev/ttyS3), a serial device path such as\n"   \
+    "                 /dev/ttyUSB0 or /dev/serial/by-id/..., or tcp:HOST:PORT (any TCP port)\n"   \
+    "  --group G      group number, 0 to 15\n"                                                    \
+    "  --unit U       unit number, 0 to 4095 (\"--unit G,U\" is short for both)\n"             \
+    "What is not given comes from the communication settings the desktop program saved last\n"   \
+    "(the settings file of organisation DRAXO, application 1.0: ~/.config/DRAXO/1.0.conf, or\n"   \
+    "$XDG_CONFIG_HOME/DRAXO/1.0.conf; the environment variable ZORVE_SETTINGS names another\n"   \
+    "settings file), else COM1, group 1, unit 1. The command line never changes the settings.\n" \
+    "A DRAXO attached directly is always addressed as group 1, unit 1; group and unit select\n"  \
+    "the DRAXO behind a master unit.\n"                                                           \
+    "\n"                                                                                           \
+    "On a terminal a progress bar with the current action runs on stderr. Messages go to\n"       \
+    "stderr; Ctrl-C cancels the request in flight.\n"
+
+#define ZORVE_DEVICE_EXIT_HELP                                                                     \
+    "Exit status: 0 on success, 1 when the command failed (the reason is on stderr), 2 when\n"    \
+    "the command line is wrong.\n"
+
+inline constexpr const char* HelpPorts =
+    "Usage: zorve-cli ports\n"
+    "\n"
+    "Lists the serial ports of this machine, one per line: the device path, a tab, and what is\n"
+    "known about it (maker and model of a USB adapter, or its driver). The /dev/serial/by-id\n"
+    "links follow, with the description of the port they point to. Any of the paths can be\n"
+    "given to the other device commands as --port.\n"
+    "\n" ZORVE_DEVICE_EXIT_HELP;
+
+inline constexpr const char* HelpInfo =
+    "Usage: zorve-cli info [--json] [CONNECTION]\n"
+    "\n"
+    "Reads the information record of the DRAXO and prints it:\n"
+    "\n"
+    "  Device Type     Encoder\n"
+    "  Boot Revision   A.1\n"
+    "  Exec Revision   A.3\n"
+    "  Hardware        1\n"
+    "  Exec Memory     512 Kb\n"
+    "  User Memory     128 Kb\n"
+    "  Running From    EXEC\n"
+    "  Through Master  no\n"
+    "\n"
+    "--json prints one JSON object instead: {\"type\", \"bootRevision\", \"execRevision\",\n"
+    "\"execMemoryKb\", \"userMemoryKb\", \"runningFrom\" (\"boot\" or \"exec\"),\n"
+    "\"hardwareRevision\", \"throughMaster\"}; type is the device type character (\"p\" for a\n"
+    "DRAXO). A device that is not a DRAXO is refused with exit status 1.\n" ZORVE_DEVICE_CONNECTION_HELP
+    "\n" ZORVE_DEVICE_EXIT_HELP;
+
+inline constexpr const char* HelpClear =
+    "Usage: zorve-cli clear [--yes] [CONNECTION]\n"
+    "\n"
+    "Clears the memory of the DRAXO: its system attributes and every program are gone. Without\n"
+    "--yes the command asks first when its standard input is a terminal, and refuses (exit\n"
+    "status 2) when it is not.\n" ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
+
+inline constexpr const char* HelpTransfer =
+    "Usage: zorve-cli transfer FILE.zrv [CONNECTION]\n"
+    "       zorve-cli transfer FILE.zrv --unit G,U [--unit G,U ...] [--port PORT]\n"
+    "\n"
+    "Replaces everything stored in the DRAXO with the project of FILE.zrv: the memory is\n"
+    "cleared, then the system attributes and every program are written. The whole project is\n"
+    "checked first; a project the DRAXO cannot take is refused before anything is cleared.\n"
+    "A damaged project file is not sent.\n"
+    "\n"
+    "With one or more --unit G,U the same project goes to each of these units on one line, one\n"
+    "after the other (each behind its own master unit). One line per unit on stdout says how it\n"
+    "went: \"G,U ok\" or \"G,U failed: REASON\". The exit status is 1 when any unit failed.\n"
+    ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
+
+inline constexpr const char* HelpRead =
+    "Usage: zorve-cli read OUT.zrv [CONNECTION]\n"
+    "\n"
+    "Reads the project stored in the DRAXO (system attributes and every program) and writes it\n"
+    "to OUT.zrv. When the read fails part-way nothing is written and the exit status is 1; an\n"
+    "existing OUT.zrv stays as it was. Programs the project cannot take (a number or name twice,\n"
+    "the size limit) are left out and listed on stderr; the file is written then, with exit\n"
+    "status 1.\n" ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
+
+inline constexpr const char* HelpCompare =
+    "Usage: zorve-cli compare FILE.zrv [CONNECTION]\n"
+    "\n"
+    "Reads the project stored in the DRAXO and compares it with FILE.zrv as the DRAXO would\n"
+    "hold it after a transfer: the project information, the program descriptions, the flags of\n"
+    "outputs without compensation and the dwell types of channels without setpoints stay on\n"
+    "the PC and are not compared. Each difference is one line on stdout, the file's value\n"
+    "first: the system attributes field by field, then program by program (matched by number):\n"
+    "\n"
+    "  Program 2 \"Main\": Scale Factor 360 -> 720\n"
+    "  Program 2 \"Main\": setpoint on channel 3 on 10 off 20 -> on 10 off 25\n"
+    "  Program 5 \"Spare\": only in the file\n"
+    "\n"
+    "The same programs in another order are noted on stderr but are no difference.\n"
+    "\n"
+    "Exit status: 0 when both are equal, 3 when they differ, 1 when the device could not be\n"
+    "read or the file could not be loaded, 2 when the command line is wrong.\n"
+    ZORVE_DEVICE_CONNECTION_HELP;
+
+inline constexpr const char* HelpAutoZero =
+    "Usage: zorve-cli autozero [CONNECTION]\n"
+    "\n"
+    "Makes the DRAXO take its current position as the new zero (the machine offset) and prints\n"
+    "the new zero position as one number. The DRAXO refuses while the shaft turns.\n"
+    ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
+
+inline constexpr const char* HelpIo =
+    "Usage: zorve-cli io [--json] [--watch [--interval MS]] [CONNECTION]\n"
+    "\n"
+    "Reads the live input/output status of the DRAXO and prints the mode, the speed in RPM,\n"
+    "the position, the zero offset, the four inputs and the 32 output channels.\n"
+    "\n"
+    "--json prints one JSON object instead: {\"mode\" (\"Position\" or \"Counter/Totalizer\"),\n"
+    "\"rpm\", \"position\", \"zeroOffset\", \"inputs\" [4 booleans, input 1 first],\n"
+    "\"outputs\" [32 booleans, channel 1 first]}.\n"
+    "\n"
+    "--watch keeps reading until Ctrl-C (SIGINT) or SIGTERM, which end it with exit status 0.\n"
+    "On a terminal the status is redrawn in place; otherwise one JSON object per reading is\n"
+    "printed, one line each. --interval sets the least time between two readings in\n"
+    "milliseconds (default 100). A failed reading ends the watch with exit status 1.\n"
+    ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
+
+inline constexpr const char* HelpFirmware =
+    "Usage: zorve-cli firmware FILE.hex [CONNECTION]\n"
+    "\n"
+    "Replaces the firmware of the DRAXO with FILE.hex (Motorola S-records). Prints the exec\n"
+    "revision of the file and of the device, then switches the device to its boot loader,\n"
+    "sends the firmware and starts it. The DRAXO must be attached directly, not through a\n"
+    "master unit. After a failed upload the device stays in its boot loader until an upload\n"
+    "completes.\n" ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
+
+// Command-line errors (exit status 2).
+inline constexpr const char* NeedsValue = " needs a value";
+inline constexpr const char* TakesNoValue = " takes no value";
+inline constexpr const char* GivenTwice = " given twice";
+inline constexpr const char* ExpectsNumber = " expects a whole number between ";
+inline constexpr const char* And = " and ";
+inline constexpr const char* Got = ", not ";
+inline constexpr const char* ExpectsStation =
+    " expects G,U with a group of 0 to 15 and a unit of 0 to 4095, not ";
+inline constexpr const char* UnitFormsMixed =
+    "give either --group G --unit U, or --unit G,U for each unit, not both";
+inline constexpr const char* UnitTwicePrefix = "unit ";
+inline constexpr const char* UnitTwiceSuffix = " given twice";
+inline constexpr const char* OneUnitOnly = "this command talks to one unit: give --unit once";
+inline constexpr const char* IntervalNeedsWatch = "--interval needs --watch";
+inline constexpr const char* UnknownOption = "unknown option ";
+inline constexpr const char* WrongFileCount = "wrong number of arguments";
+inline constexpr const char* ClearNeedsYes =
+    "not cleared: standard input is not a terminal to ask on; give --yes to clear";
+
+// Messages of the commands.
+inline constexpr const char* ClearPrompt = " [y/N] ";
+inline constexpr const char* ClearDeclined = "not cleared";
+inline constexpr const char* Cancelled = "cancelled";
+inline constexpr const char* CannotOpen = "cannot open ";
+inline constexpr const char* NothingWritten = "nothing was written to ";
+inline constexpr const char* NotDraxo = "the device is not a DRAXO (device type ";
+inline constexpr const char* FileRevision = "File revision:  ";
+inline constexpr const char* DeviceRevision = "DRAXO revision: ";
+inline constexpr const char* UnitOk = " ok";
+inline constexpr const char* UnitFailed = " failed: ";
+inline constexpr const char* NoPorts = "no serial ports found";
+inline constexpr const char* DamagedNotSent = "the project file is damaged; nothing was sent";
+inline constexpr const char* OtherOrder =
+    "note: the DRAXO holds the same programs in another order (not counted as a difference)";
+inline constexpr const char* DamagedNotCompared =
+    "the project file is damaged; it is not compared";
+} // namespace DeviceCommandTexts

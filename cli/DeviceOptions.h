@@ -1,0 +1,59 @@
+#pragma once
+// The command line of one device command: the connection options every device command takes,
+// the flags of the command itself and its file arguments.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// One unit of a transfer to several units: group and unit number.
+struct SDeviceStation
+{
+    int group = 0;
+    int unit = 0;
+};
+
+struct SDeviceOptions
+{
+    std::optional<std::string> port;
+    std::optional<int> group;
+    std::optional<int> unit;
+    // Filled only where the command accepts several units (--unit G,U, repeatable).
+    std::vector<SDeviceStation> stations;
+    bool json = false;
+    bool yes = false;
+    bool watch = false;
+    std::optional<int> intervalMs;
+    std::vector<std::string> files;
+};
+
+// Which flags beyond the connection options a command takes, and how many file arguments.
+enum DeviceFlag : unsigned
+{
+    FlagNone = 0,
+    FlagJson = 1u << 0,
+    FlagYes = 1u << 1,
+    FlagWatch = 1u << 2, // --watch and --interval
+    FlagStations = 1u << 3, // --unit G,U may repeat, one unit each
+    FlagNoConnection = 1u << 4, // a command that opens no link (ports)
+};
+
+struct SDeviceSyntax
+{
+    unsigned flags = FlagNone;
+    size_t fileCount = 0;
+};
+
+namespace DeviceOptions
+{
+// Reads `args` (the words after the command name). False with the reason in `error` when the
+// command line is wrong; `options` is then not to be used.
+bool Parse(const std::vector<std::string>& args, const SDeviceSyntax& syntax,
+           SDeviceOptions& options, std::string& error);
+
+// "G,U" with both numbers in range; false otherwise.
+bool ParseStation(const std::string& text, SDeviceStation& station);
+// A whole decimal number between low and high, nothing else around it.
+bool ParseNumber(const std::string& text, int low, int high, int& value);
+} // namespace DeviceOptions

@@ -1,0 +1,185 @@
+#include "DeviceSession.h"
+
+#include "DeviceSettings.h"
+#include "DeviceSequence.h"
+#include "Latin1.h"
+#include "PanelLink.h"
+#include "PortSpec.h"
+#include "ZORVEApp.h"
+
+#include <cctype>
+#include <poll.h>
+
+namespace
+{
+bool SameIgnoringCase(const std::string& left, const std::string& right)
+{
+    if (left.size() != right.size())
+        return false;
+    for (size_t i = 0; i < left.size(); ++i)
+    {
+        if (std::tolower(static_cast<unsigned char>(left[i])) !=
+            std::tolower(static_cast<unsigned char>(right[i])))
+            return false;
+    }
+    return true;
+}
+} // namespace
+
+CDeviceSession::CDeviceSession(const char* command)
+    : m_strCommand(command), m_progress(stderr, CTerminalProgress::IsTerminal(stderr))
+{
+    theApp.SetMessageService(this);
+}
+
+CDeviceSession::~CDeviceSession()
+{
+    m_progress.Clear();
+    theApp.SetMessageService(nullptr);
+    theApp.SetProfileStore(nullptr);
+}
+
+bool CDeviceSession::Connect(const SDeviceOptions& options)
+{
+    m_store = DeviceSettings::OpenStore();
+    theApp.SetProfileStore(m_store.get());
+    CPanelLink& link = Link();
+    link.Reset();
+    link.LoadSettings();
+    if (options.port)
+    {
+        SPortSpec spec;
+        std::string error;
+        if (!ParsePortSpec(*options.port, spec, error))
+        {
+            Print(error);
+            return false;
+        }
+        // COMn names the serial device the settings give that port, as the desktop program
+        // opens it; only another port number goes back to the usual device.
+        const bool sameCom = spec.eKind == EPortKind::Com && spec.nCom == link.m_byPort;
+        if (!sameCom)
+            link.ApplyPortSpec(spec);
+    }
+    if (options.group)
+        link.m_byGroup = static_cast<std::uint8_t>(*options.group);
+    if (options.unit)
+        link.m_wUnit = static_cast<std::uint16_t>(*options.unit);
+    return true;
+}
+
+CPanelLink& CDeviceSession::Link()
+{
+    return ThePanelLink();
+}
+
+void CDeviceSession::SetAddress(int group, int unit)
+{
+    Link().m_byGroup = static_cast<std::uint8_t>(group);
+    Link().m_wUnit = static_cast<std::uint16_t>(unit);
+}
+
+ESequenceResult CDeviceSession::Drive(CDeviceSequence& sequence)
+{
+    CIOMonitor* monitor = dynamic_cast<CIOMonitor*>(&sequence);
+    if (monitor != nullptr)
+        monitor->SetObserver(this);
+    else
+        sequence.SetObserver(this);
+    m_strAction.clear();
+    m_strLastBox.clear();
+    m_bActionAfterBox = false;
+    if (m_signals.Requested())
+        return ESequenceResult::Cancelled;
+    if (!sequence.Start())
+        return sequence.GetResult();
+    bool stopAsked = false;
+    while (sequence.GetResult() == ESequenceResult::Running)
+    {
+        if (m_signals.Requested() && !stopAsked)
+        {
+            stopAsked = true;
+            if (monitor != nullptr)
+                monitor->Stop();
+            else
+                sequence.Cancel();
+        }
+        // Once the stop is asked for, the signal pipe stays readable; only the sequence's own
+        // wake-ups count from then on.
+        pollfd watch[2] = {{sequence.GetWakeFd(), POLLIN, 0},
+                           {stopAsked ? -1 : m_signals.Fd(), POLLIN, 0}};
+        poll(watch, 2, sequence.PollTimeoutMs());
+        sequence.Poll();
+    }
+    sequence.SetObserver(nullptr);
+    if (monitor != nullptr)
+        monitor->SetObserver(nullptr);
+    return sequence.GetResult();
+}
+
+void CDeviceSession::Print(const std::string& text)
+{
+    // The project's texts (program names in a message) are Latin-1; the terminal reads UTF-8.
+    m_progress.PrintLine("zorve-cli " + m_strCommand + ": " + Latin1::ToUtf8(text));
+}
+
+void CDeviceSession::PrintUnlessShown(const std::string& text)
+{
+    if (text != m_strLastBox)
+        Print(text);
+}
+
+void CDeviceSession::PrintFailure()
+{
+    // A failed step puts its own text on the action line after its boxes; an action line that
+    // came before the last box is just the step that was running. The step's text often repeats
+    // the box before it in other words; once is enough then.
+    if (m_bActionAfterBox && !m_strAction.empty() && !SameIgnoringCase(m_strAction, m_strLastBox))
+        Print(m_strAction);
+}
+
+std::string CDeviceSession::FailureReason() const
+{
+    std::string reason = m_bActionAfterBox && !m_strAction.empty() ? m_strAction : m_strLastBox;
+    // One line: the status texts carry a line break of the message box.
+    for (char& c : reason)
+    {
+        if (c == '\n')
+            c = ' ';
+    }
+    return Latin1::ToUtf8(reason);
+}
+
+int CDeviceSession::MessageBox(const std::string& text, unsigned flags)
+{
+    m_strLastBox = text;
+    m_bActionAfterBox = false;
+    Print(text);
+    return DefaultAnswer(flags);
+}
+
+void CDeviceSession::OnAction(const std::string& strText)
+{
+    m_strAction = strText;
+    m_bActionAfterBox = true;
+    // A new step starts with a plain bar; only the firmware data step writes on it.
+    m_progress.SetShowText(false);
+    m_progress.SetAction(strText);
+}
+
+void CDeviceSession::OnProgress(int nPercent)
+{
+    m_progress.SetPos(nPercent);
+}
+
+void CDeviceSession::OnProgressText(const std::string& strText)
+{
+    m_progress.SetShowText(true);
+    m_progress.SetWindowText(strText);
+}
+
+void CDeviceSession::OnReading(const IOStatus& status)
+{
+    if (m_onReading)
+        m_onReading(status);
+}
