@@ -1,0 +1,249 @@
+// Settings in a private settings file: the project folder, the window placement behind the
+// "DateTime" gate, the recent files, and where the window comes up from what was stored.
+
+#include "AppSettings.h"
+#include "RecentFileList.h"
+#include "ShellFixture.h"
+#include "WindowPlacement.h"
+
+#include <QGuiApplication>
+#include <QScreen>
+
+#include <filesystem>
+#include <fstream>
+
+using namespace zorve::test;
+
+namespace
+{
+SWindowPlacement Placement(int showCmd, SRect normal)
+{
+    SWindowPlacement p;
+    p.length = WINDOWPLACEMENT_LENGTH;
+    p.showCmd = showCmd;
+    p.minX = p.minY = p.maxX = -1;
+    p.maxY = -7;
+    p.normal = normal;
+    return p;
+}
+
+struct UsableCase
+{
+    const char* name;
+    SWindowPlacement placement;
+    bool usable;
+};
+
+class PlacementUsableTest : public ::testing::TestWithParam<UsableCase>
+{
+};
+
+TEST_P(PlacementUsableTest, OnlyAWindowTheUserCanReachIsRestored)
+{
+    const std::vector<SRect> screens = {{0, 0, 1280, 800}, {1280, 0, 2560, 1024}};
+    EXPECT_EQ(IsPlacementUsable(GetParam().placement, screens), GetParam().usable);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Placements, PlacementUsableTest,
+    ::testing::Values(
+        UsableCase{"Normal", Placement(SW_SHOWNORMAL, {100, 100, 900, 700}), true},
+        UsableCase{"Maximized", Placement(SW_SHOWMAXIMIZED, {100, 100, 900, 700}), true},
+        UsableCase{"OnTheSecondScreen", Placement(SW_SHOWNORMAL, {1500, 50, 2200, 600}), true},
+        UsableCase{"MostlyOffButTitleReachable", Placement(SW_SHOWNORMAL, {1100, 700, 2000, 1600}),
+                   true},
+        UsableCase{"NeverStored", SWindowPlacement(), false},
+        UsableCase{"Empty", Placement(SW_SHOWNORMAL, {0, 0, 0, 0}), false},
+        UsableCase{"Tiny", Placement(SW_SHOWNORMAL, {10, 10, 40, 30}), false},
+        UsableCase{"Minimized", Placement(SW_SHOWMINIMIZED, {100, 100, 900, 700}), false},
+        UsableCase{"Hidden", Placement(SW_HIDE, {100, 100, 900, 700}), false},
+        UsableCase{"FarOffScreen", Placement(SW_SHOWNORMAL, {20000, 20000, 20800, 20600}), false},
+        UsableCase{"TitleAboveTheScreens", Placement(SW_SHOWNORMAL, {100, -600, 900, 10}), false},
+        UsableCase{"OnlyASliverAtTheLeft", Placement(SW_SHOWNORMAL, {-790, 100, 10, 700}), false}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+class SettingsFileTest : public ::testing::Test
+{
+protected:
+    CAppSettings::SFolders Folders() const
+    {
+        return {m_dir.File("cwd"), m_dir.File("Documents")};
+    }
+
+    void SetUp() override
+    {
+        std::filesystem::create_directories(m_dir.File("cwd"));
+        std::filesystem::create_directories(m_dir.File("Documents"));
+        theApp.m_strProjectFolder.clear();
+    }
+    void TearDown() override { theApp.m_strProjectFolder.clear(); }
+
+    CTempDir m_dir;
+    CQSettingsProfileStore m_store{m_dir.File("DRAXO/1.0.conf")};
+};
+
+TEST_F(SettingsFileTest, FirstStartHasNoPlacementAndAProjectFolderBelowTheCurrentOne)
+{
+    CAppSettings settings;
+    settings.Load(m_store, Folders());
+    EXPECT_FALSE(settings.HasPlacement());
+    EXPECT_EQ(theApp.m_strProjectFolder, m_dir.File("cwd") + "/Project/");
+    EXPECT_TRUE(std::filesystem::is_directory(theApp.m_strProjectFolder));
+}
+
+TEST_F(SettingsFileTest, AStartFromAFolderThatCannotBeWrittenUsesTheDocumentsFolder)
+{
+    CAppSettings settings;
+    settings.Load(m_store, {m_dir.File("not-there"), m_dir.File("Documents")});
+    EXPECT_EQ(theApp.m_strProjectFolder, m_dir.File("Documents") + "/");
+    EXPECT_FALSE(std::filesystem::exists(m_dir.File("not-there")));
+}
+
+TEST_F(SettingsFileTest, AStoredFolderThatCannotBeCreatedIsForgotten)
+{
+    std::ofstream(m_dir.File("a-file")) << "x";
+    m_store.WriteProfileString("PathToProjectFolder", "Path", m_dir.File("a-file") + "/Project/");
+    CAppSettings settings;
+    settings.Load(m_store, Folders());
+    EXPECT_EQ(theApp.m_strProjectFolder, "");
+}
+
+TEST_F(SettingsFileTest, WhatASaveStoresComesBackAtTheNextStart)
+{
+    theApp.m_strProjectFolder = m_dir.File("projects/");
+    std::tm when{};
+    when.tm_year = 2004 - 1900;
+    when.tm_mon = 2;
+    when.tm_mday = 5;
+    when.tm_hour = 9;
+    when.tm_min = 7;
+    SWindowPlacement stored = Placement(SW_SHOWNORMAL, {120, 80, 1020, 780});
+    stored.geometry = "AdnQywADAAA=";
+    ASSERT_TRUE(CAppSettings().Save(m_store, when, stored));
+    EXPECT_EQ(m_store.GetProfileString("LastUsedDateTime", "DateTime"), "03-05-2004,09:07");
+    EXPECT_EQ(m_store.GetProfileInt("WindowPlacement", "NormalRight", 0), 1020);
+
+    theApp.m_strProjectFolder.clear();
+    CQSettingsProfileStore reopened(m_dir.File("DRAXO/1.0.conf"));
+    CAppSettings settings;
+    settings.Load(reopened, Folders());
+    ASSERT_TRUE(settings.HasPlacement());
+    const SWindowPlacement& back = settings.Placement();
+    EXPECT_EQ(back.length, stored.length);
+    EXPECT_EQ(back.showCmd, stored.showCmd);
+    EXPECT_EQ(back.maxY, -7); // the eleventh value has an entry of its own
+    EXPECT_EQ(back.normal.left, 120);
+    EXPECT_EQ(back.normal.top, 80);
+    EXPECT_EQ(back.normal.right, 1020);
+    EXPECT_EQ(back.normal.bottom, 780);
+    EXPECT_EQ(back.geometry, stored.geometry);
+    EXPECT_EQ(theApp.m_strProjectFolder, m_dir.File("projects/"));
+}
+
+TEST_F(SettingsFileTest, APlacementWithoutTheDateOfASaveIsNotRead)
+{
+    m_store.WriteProfileInt("WindowPlacement", "Length", WINDOWPLACEMENT_LENGTH);
+    m_store.WriteProfileInt("WindowPlacement", "ShowState", SW_SHOWNORMAL);
+    m_store.WriteProfileInt("WindowPlacement", "NormalRight", 800);
+    m_store.WriteProfileInt("WindowPlacement", "NormalBottom", 600);
+    CAppSettings settings;
+    settings.Load(m_store, Folders());
+    EXPECT_FALSE(settings.HasPlacement());
+    EXPECT_EQ(settings.Placement().normal.right, 0);
+}
+
+TEST(RecentFileListTest, KeepsTheFourNewestOnceEachAndSurvivesARestart)
+{
+    CTempDir dir;
+    CQSettingsProfileStore store(dir.File("recent.conf"));
+    CRecentFileList list;
+    for (const char* path : {"/p/a.zrv", "/p/b.zrv", "/p/c.zrv", "/p/d.zrv", "/p/e.zrv", "/p/c.zrv"})
+        list.Add(path);
+    const std::vector<std::string> expected = {"/p/c.zrv", "/p/e.zrv", "/p/d.zrv", "/p/b.zrv"};
+    EXPECT_EQ(list.Files(), expected);
+    list.WriteList(store);
+
+    list.Remove("/p/e.zrv");
+    list.WriteList(store);
+    CRecentFileList again;
+    again.ReadList(store);
+    const std::vector<std::string> afterRemove = {"/p/c.zrv", "/p/d.zrv", "/p/b.zrv"};
+    EXPECT_EQ(again.Files(), afterRemove);
+}
+
+// --- where the window comes up ---
+
+class WindowPlacementTest : public ShellFixture
+{
+protected:
+    void StorePlacement(const SWindowPlacement& placement)
+    {
+        std::tm now{};
+        now.tm_year = 126;
+        ASSERT_TRUE(CAppSettings().Save(*m_store, now, placement));
+    }
+    QRect Screen() const { return QGuiApplication::primaryScreen()->availableGeometry(); }
+};
+
+TEST_F(WindowPlacementTest, FirstStartComesUpMaximizedOnTheScreen)
+{
+    m_frame->LoadSettings();
+    m_frame->ShowWithPlacement();
+    EXPECT_TRUE(m_frame->isVisible());
+    EXPECT_TRUE(m_frame->isMaximized());
+    EXPECT_TRUE(Screen().intersects(m_frame->normalGeometry()));
+}
+
+TEST_F(WindowPlacementTest, UnusablePlacementsComeUpMaximizedOnTheScreen)
+{
+    for (const SWindowPlacement& bad :
+         {Placement(SW_SHOWNORMAL, {20000, 20000, 20800, 20600}),
+          Placement(SW_SHOWMINIMIZED, {10, 10, 600, 400}), SWindowPlacement()})
+    {
+        StorePlacement(bad);
+        auto frame = std::make_unique<CMainFrame>();
+        frame->LoadSettings();
+        frame->ShowWithPlacement();
+        EXPECT_TRUE(frame->isVisible());
+        EXPECT_FALSE(frame->isMinimized());
+        EXPECT_TRUE(frame->isMaximized()) << bad.normal.left << " show " << bad.showCmd;
+        EXPECT_TRUE(Screen().intersects(frame->normalGeometry()));
+    }
+}
+
+TEST_F(WindowPlacementTest, ARestoredWindowComesBackWhereItWasSaved)
+{
+    const QRect screen = Screen();
+    const QRect where(screen.left() + 40, screen.top() + 30, screen.width() / 2, screen.height() / 2);
+    m_frame->setGeometry(where);
+    m_frame->show();
+    // The window may not go below its minimum size; what it took is what must come back.
+    const QRect shown = m_frame->geometry();
+    m_saveAnswer = QString::fromStdString(m_dir.File("placed.zrv"));
+    m_frame->OnCommand(ID_FILE_SAVE);
+    ASSERT_FALSE(m_store->GetProfileString("LastUsedDateTime", "DateTime").empty());
+    EXPECT_EQ(m_store->GetProfileInt("WindowPlacement", "ShowState", 0), SW_SHOWNORMAL);
+
+    CMainFrame next;
+    next.LoadSettings();
+    next.ShowWithPlacement();
+    EXPECT_FALSE(next.isMaximized());
+    EXPECT_EQ(next.geometry(), shown);
+}
+
+TEST_F(WindowPlacementTest, SettingsAreWrittenOnlyWhenAProjectIsSaved)
+{
+    m_frame->LoadSettings();
+    m_frame->ShowWithPlacement();
+    m_openAnswer = QString::fromStdString(ExampleProject());
+    m_frame->OnCommand(ID_FILE_OPEN);
+    ASSERT_EQ(m_frame->Document().GetTitle(), "example.zrv");
+    EXPECT_TRUE(m_store->GetProfileString("LastUsedDateTime", "DateTime").empty());
+
+    m_saveAnswer = QString::fromStdString(m_dir.File("copy.zrv"));
+    m_frame->OnCommand(ID_FILE_SAVE_AS);
+    EXPECT_FALSE(m_store->GetProfileString("LastUsedDateTime", "DateTime").empty());
+    EXPECT_EQ(m_store->GetProfileInt("WindowPlacement", "ShowState", 0), SW_SHOWMAXIMIZED);
+    EXPECT_EQ(m_store->GetProfileString("PathToProjectFolder", "Path"), m_dir.Path() + "/");
+}
+} // namespace
