@@ -24,6 +24,8 @@ public:
     uint32_t DestNumber() const;
     std::string DestName() const;
 
+    QLabel* SourceNumberLabel() const { return m_pSourceNumber; }
+    QLabel* SourceNameLabel() const { return m_pSourceName; }
     QSpinBox* NumberField() const { return m_pNumber; }
     QLineEdit* NameField() const { return m_pName; }
 

@@ -16,6 +16,7 @@ public:
     explicit CDlgPasteSetPoints(uint32_t sourceChannel, QWidget* parent = nullptr);
 
     uint32_t DestChannel() const;
+    QLabel* SourceLabel() const { return m_pSource; }
     QSpinBox* ChannelField() const { return m_pChannel; }
 
 private:
