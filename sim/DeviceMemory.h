@@ -23,6 +23,8 @@ struct SDeviceMemory
 };
 
 constexpr std::size_t kSysAttrSize = 108;
+// Where the system-attributes image keeps the number of programs (16 bits, high byte first).
+constexpr std::size_t kSysAttrProgramCount = 67;
 
 // The image a device without a project reports: the record's defaults with no programs.
 Bytes DefaultSysAttrImage();

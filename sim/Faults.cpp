@@ -2,6 +2,7 @@
 
 #include "Texts.h"
 
+#include <algorithm>
 #include <charconv>
 
 namespace draxosim
@@ -101,6 +102,22 @@ std::optional<SFault> ParseFaultBody(const std::string& text, std::string& error
         fault.eKind = EFault::Garbage;
     else if (kind == "badseq")
         fault.eKind = EFault::BadSeq;
+    else if (kind == "short")
+        fault.eKind = EFault::Short;
+    else if (kind == "nolast")
+        fault.eKind = EFault::NoLast;
+    else if (kind == "overcount")
+    {
+        long extra = 0;
+        if (parts.size() != 2 || !ParseNumber(parts[1], 65535, extra) || extra == 0)
+        {
+            error = texts::kBadFault + text;
+            return std::nullopt;
+        }
+        fault.eKind = EFault::Overcount;
+        fault.wExtraPrograms = static_cast<std::uint16_t>(extra);
+        return fault;
+    }
     else if (kind == "delay")
     {
         long ms = 0;
@@ -181,6 +198,15 @@ std::uint32_t CFaults::DelayMs() const
         if (fault.eKind == EFault::Delay)
             total += fault.dwDelayMs;
     return m_pShared ? total + m_pShared->DelayMs() : total;
+}
+
+std::uint16_t CFaults::ExtraPrograms() const
+{
+    unsigned total = m_pShared ? m_pShared->ExtraPrograms() : 0;
+    for (const auto& fault : m_faults)
+        if (fault.eKind == EFault::Overcount)
+            total += fault.wExtraPrograms;
+    return static_cast<std::uint16_t>(std::min(total, 65535u));
 }
 
 } // namespace draxosim

@@ -10,14 +10,17 @@ namespace draxosim
 
 enum class EFault
 {
-    Drop,    // the request is served but its reply is lost
-    Echo,    // the line sends the request back instead of a reply
-    BadCrc,  // the reply's checksum is wrong
-    Error,   // the request is refused with an error reply
-    Split,   // the reply goes out in pieces with pauses between them
-    Garbage, // junk bytes precede the reply
-    BadSeq,  // a program-read reply carries the wrong sequence number
-    Delay,   // every reply waits before it goes out
+    Drop,      // the request is served but its reply is lost
+    Echo,      // the line sends the request back instead of a reply
+    BadCrc,    // the reply's checksum is wrong
+    Error,     // the request is refused with an error reply
+    Split,     // the reply goes out in pieces with pauses between them
+    Garbage,   // junk bytes precede the reply
+    BadSeq,    // a program-read reply carries the wrong sequence number
+    Delay,     // every reply waits before it goes out
+    Short,     // a reply carries one data byte fewer than the host needs
+    NoLast,    // program-read replies never carry the last flag
+    Overcount, // the system attributes read back announce more programs than the device holds
 };
 
 struct SFault
@@ -27,6 +30,7 @@ struct SFault
     std::uint8_t byError = 0; // error number for EFault::Error
     long nRemaining = -1;     // requests it still applies to, -1 for no limit
     std::uint32_t dwDelayMs = 0;
+    std::uint16_t wExtraPrograms = 0; // for EFault::Overcount
     int nStation = -1; // address word of the one station it applies to ("@G,U"), -1 for all
 };
 
@@ -46,6 +50,8 @@ public:
     // The error number of an error fault goes to errorNumber.
     bool Take(EFault kind, std::uint8_t code, std::uint8_t* errorNumber = nullptr);
     std::uint32_t DelayMs() const;
+    // Programs the system attributes announce beyond those the device holds.
+    std::uint16_t ExtraPrograms() const;
 
 private:
     std::vector<SFault> m_faults;

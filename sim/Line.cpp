@@ -68,8 +68,7 @@ bool MakeFolder(const std::string& path, std::string& error)
 
 } // namespace
 
-std::string CLine::StationFile(const std::string& folder, std::uint16_t address,
-                               const char* suffix)
+std::string CLine::StationFile(const std::string& folder, std::uint16_t address, const char* suffix)
 {
     return folder + "/station-" + std::to_string(address >> 12) + "-" +
            std::to_string(address & 0x0FFF) + suffix;
@@ -95,8 +94,7 @@ bool CLine::Build(const SOptions& options, std::string& error)
         SDeviceMemory memory;
         if (!InitialMemory(unit, memory, error))
             return false;
-        m_stations.push_back(
-            std::make_unique<CStation>(unit, std::move(memory), m_log, anyDirect));
+        m_stations.push_back(std::make_unique<CStation>(unit, std::move(memory), m_log, anyDirect));
         return true;
     };
 
@@ -143,8 +141,9 @@ std::vector<SPiece> CLine::Receive(const std::string& endpoint, const Bytes& raw
             return station->Serve(endpoint, raw, frame, sinceFirstByte);
     const bool masters = m_stations.size() > 1 || m_stations.front()->IsMaster();
     m_log.Write(endpoint, "rx", raw,
-                masters && frame.byCode == kCodePassThrough ? "no unit at this address, ignored"
-                                                            : "not addressed to this unit, ignored");
+                masters && frame.byCode == kCodePassThrough
+                    ? "no unit at this address, ignored"
+                    : "not addressed to this unit, ignored");
     return {};
 }
 

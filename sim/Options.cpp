@@ -281,10 +281,9 @@ bool ParseOptions(int argc, char** argv, SOptions& o, std::string& error)
         if (fault.nStation < 0)
             continue;
         const auto station = static_cast<std::uint16_t>(fault.nStation);
-        const bool known = o.stations.empty()
-                               ? station == o.wAddress
-                               : std::find(o.stations.begin(), o.stations.end(), station) !=
-                                     o.stations.end();
+        const bool known = o.stations.empty() ? station == o.wAddress
+                                              : std::find(o.stations.begin(), o.stations.end(),
+                                                          station) != o.stations.end();
         if (!known)
         {
             error = texts::kFaultStationUnknown + AddressText(station);

@@ -238,8 +238,7 @@ bool CServer::MakeRoom()
     {
         SStream& s = *stream;
         int unread = 0;
-        if (s.bPty || !s.endReason.empty() || ::ioctl(s.fd, FIONREAD, &unread) != 0 ||
-            unread == 0)
+        if (s.bPty || !s.endReason.empty() || ::ioctl(s.fd, FIONREAD, &unread) != 0 || unread == 0)
             continue;
         if (!ReadStream(s))
             Close(s, "closed by the client");
@@ -251,8 +250,8 @@ bool CServer::MakeRoom()
         for (auto& stream : m_streams)
         {
             SStream& s = *stream;
-            if (s.bPty || !s.endReason.empty() || s.bSentFrame != (tier == 1) ||
-                !s.queue.empty() || (tier == 1 && s.assembler.HasPartial()))
+            if (s.bPty || !s.endReason.empty() || s.bSentFrame != (tier == 1) || !s.queue.empty() ||
+                (tier == 1 && s.assembler.HasPartial()))
                 continue;
             if (!victim || s.lastActive < victim->lastActive)
                 victim = &s;
@@ -401,9 +400,9 @@ bool CServer::Flush(SStream& stream)
     {
         SOutgoing& out = stream.queue.front();
         const std::size_t left = out.bytes.size() - out.sent;
-        ssize_t n = stream.bPty ? ::write(stream.fd, out.bytes.data() + out.sent, left)
-                                : ::send(stream.fd, out.bytes.data() + out.sent, left,
-                                         MSG_NOSIGNAL);
+        ssize_t n = stream.bPty
+                        ? ::write(stream.fd, out.bytes.data() + out.sent, left)
+                        : ::send(stream.fd, out.bytes.data() + out.sent, left, MSG_NOSIGNAL);
         if (n > 0)
         {
             out.sent += static_cast<std::size_t>(n);

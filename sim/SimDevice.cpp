@@ -57,6 +57,27 @@ bool ServedByBootLoader(std::uint8_t code)
            code == kMsgFirmwareData || code == kMsgReboot;
 }
 
+// A reply one byte shorter than the host needs from it: the fixed records lose their last byte,
+// a program-read block keeps less than its own header.
+std::size_t ShortLength(std::uint8_t code, std::size_t length)
+{
+    switch (code)
+    {
+    case kMsgGetInfo:
+        return 17;
+    case kMsgReadSysAttr:
+        return 3 + kSysAttrSize - 1;
+    case kMsgReadProgram:
+        return 4;
+    case kMsgReadIoStatus:
+        return 16;
+    case kMsgAutoZero:
+        return 3;
+    default:
+        return length - 1;
+    }
+}
+
 } // namespace
 
 CSimDevice::CSimDevice(const SOptions& options, SDeviceMemory memory)
@@ -105,6 +126,11 @@ Bytes CSimDevice::Serve(const Bytes& rawRequest, const SFrame& request, CFaults&
         reply = Refuse(request.byCode, error, note, "fault error");
     else
         reply = Handle(request, faults, note);
+    if (reply.byCode != 0 && !reply.data.empty() && faults.Take(EFault::Short, request.byCode))
+    {
+        reply.data.resize(ShortLength(request.byCode, reply.data.size()));
+        note += note.empty() ? "fault short" : "; fault short";
+    }
     Bytes frame = BuildFrame(m_options.eChecksum, request.wAddress, reply.byCode, reply.data);
     m_lastRequest = rawRequest;
     m_lastReply = frame;
@@ -156,7 +182,7 @@ CSimDevice::SReply CSimDevice::Handle(const SFrame& request, CFaults& faults, st
     case kMsgWriteSysAttr:
         return WriteSysAttr(request, note);
     case kMsgReadSysAttr:
-        return ReadSysAttr(request, note);
+        return ReadSysAttr(request, faults, note);
     case kMsgWriteProgram:
         return WriteProgram(request, note);
     case kMsgReadProgram:
@@ -244,11 +270,20 @@ CSimDevice::SReply CSimDevice::WriteSysAttr(const SFrame& request, std::string& 
     return Ack(request.byCode);
 }
 
-CSimDevice::SReply CSimDevice::ReadSysAttr(const SFrame& request, std::string& note)
+CSimDevice::SReply CSimDevice::ReadSysAttr(const SFrame& request, CFaults& faults,
+                                           std::string& note)
 {
     if (request.data != Bytes{0x00, 0x01})
         return Refuse(request.byCode, kErrInvalidDataByte, note, "read selector");
-    const Bytes image = m_memory.sysAttr.empty() ? DefaultSysAttrImage() : m_memory.sysAttr;
+    Bytes image = m_memory.sysAttr.empty() ? DefaultSysAttrImage() : m_memory.sysAttr;
+    if (const std::uint16_t extra = faults.ExtraPrograms(); extra != 0)
+    {
+        const auto count =
+            static_cast<std::uint16_t>(GetBE(image, kSysAttrProgramCount, 2) + extra);
+        image[kSysAttrProgramCount] = static_cast<std::uint8_t>(count >> 8);
+        image[kSysAttrProgramCount + 1] = static_cast<std::uint8_t>(count);
+        note = "fault overcount: " + std::to_string(count) + " programs announced";
+    }
     SReply reply{request.byCode, Bytes{0x00, 0x03, static_cast<std::uint8_t>(image.size())}};
     reply.data.insert(reply.data.end(), image.begin(), image.end());
     return reply;
@@ -361,22 +396,31 @@ CSimDevice::SReply CSimDevice::ReadProgram(const SFrame& request, CFaults& fault
     m_byReadSeq = seq;
 
     const Bytes& image = m_memory.programs[m_nReadIndex];
-    const std::size_t take = std::min(kReadBlockSize, image.size() - m_nReadOffset);
+    // Without its last flag the read goes on past the image, with blocks of erased flash.
+    const bool endless = faults.Take(EFault::NoLast, code);
+    Bytes chunk(kReadBlockSize, 0xFF);
+    if (m_nReadOffset < image.size())
+    {
+        const std::size_t take = std::min(kReadBlockSize, image.size() - m_nReadOffset);
+        chunk.assign(image.begin() + static_cast<std::ptrdiff_t>(m_nReadOffset),
+                     image.begin() + static_cast<std::ptrdiff_t>(m_nReadOffset + take));
+    }
     std::uint8_t replyFlags = 0;
     if (m_nReadOffset == 0)
         replyFlags |= kFlagFirst;
-    if (m_nReadOffset + take >= image.size())
+    if (!endless && m_nReadOffset + chunk.size() >= image.size())
         replyFlags |= kFlagLast;
+    if (endless)
+        note = "fault nolast: ";
     std::uint8_t replySeq = seq;
     if (faults.Take(EFault::BadSeq, code))
     {
         replySeq = static_cast<std::uint8_t>(seq + 1);
-        note = "fault badseq: ";
+        note += "fault badseq: ";
     }
     SReply reply{code, Bytes{replySeq, replyFlags, d[2], d[3], image[7]}};
-    reply.data.insert(reply.data.end(), image.begin() + static_cast<std::ptrdiff_t>(m_nReadOffset),
-                      image.begin() + static_cast<std::ptrdiff_t>(m_nReadOffset + take));
-    m_nReadOffset += take;
+    reply.data.insert(reply.data.end(), chunk.begin(), chunk.end());
+    m_nReadOffset += chunk.size();
     if (replyFlags & kFlagLast)
         m_bReading = false;
     note += "program block " + std::to_string(seq) + " of program " +

@@ -41,7 +41,7 @@ private:
 
     SReply LoadMemory(const SFrame& request, std::string& note);
     SReply WriteSysAttr(const SFrame& request, std::string& note);
-    SReply ReadSysAttr(const SFrame& request, std::string& note);
+    SReply ReadSysAttr(const SFrame& request, CFaults& faults, std::string& note);
     SReply WriteProgram(const SFrame& request, std::string& note);
     SReply ReadProgram(const SFrame& request, CFaults& faults, std::string& note);
     SReply FirmwareData(const SFrame& request, std::string& note);

@@ -24,9 +24,9 @@ CStation::CStation(const SOptions& options, SDeviceMemory memory, CFrameLog& log
 bool CStation::Claims(const SFrame& frame) const
 {
     if (m_options.bMaster)
-        return frame.byCode == kCodePassThrough ? frame.wAddress == m_options.wAddress
-                                                : m_bAnyDirect ||
-                                                      frame.wAddress == m_options.wAddress;
+        return frame.byCode == kCodePassThrough
+                   ? frame.wAddress == m_options.wAddress
+                   : m_bAnyDirect || frame.wAddress == m_options.wAddress;
     // A card attached directly is always addressed 1,1 once the host has detected it (and behind
     // a master too), so it answers 1,1 as well as its own address.
     return frame.wAddress == m_options.wAddress || frame.wAddress == kInnerAddress;

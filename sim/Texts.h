@@ -81,6 +81,13 @@ fault to the next N requests with that code, without N it applies to every one):
   --fault split:CODE[:N]         send the reply in three pieces, 20 ms apart
   --fault garbage:CODE[:N]       send junk bytes (without a start byte) before the reply
   --fault badseq:36[:N]          program-read replies carry a wrong sequence number
+  --fault short:CODE[:N]         the reply carries one data byte fewer than the host needs:
+                                 information 17, system attributes 3 + 107, program read 4,
+                                 I/O status 16, auto-zero 3; other replies lose their last byte
+  --fault nolast:36[:N]          program-read replies never carry the last flag: past the end of
+                                 the program the device sends blocks of FF bytes
+  --fault overcount:K            the system attributes read back announce K programs more than
+                                 the device holds (reading the one beyond gets error 24)
   --fault delay:MS               wait MS milliseconds before every reply
 Behind a master, CODE also matches the code of the wrapped request. A fault ending in @G,U
 (e.g. drop:35:1@2,5) applies to that station only; one without applies to every station, and its

@@ -347,3 +347,82 @@ TEST_F(SimDeviceTest, InjectedErrorsAndSequenceFaults)
     EXPECT_EQ(Send(kMsgLoadMemory, {2}).code, kMsgLoadMemory);
     EXPECT_EQ(Send(kMsgReadProgram, {0, 1, 0, 0}).data[0], 0);
 }
+
+TEST_F(SimDeviceTest, ShortRepliesFallOneByteShortOfWhatTheHostNeeds)
+{
+    const std::pair<std::uint8_t, std::size_t> cases[] = {
+        {kMsgGetInfo, 17},      {kMsgReadSysAttr, 110}, {kMsgReadProgram, 4},
+        {kMsgReadIoStatus, 16}, {kMsgAutoZero, 3},      {kMsgExecuteBoot, 1},
+    };
+    for (const auto& [code, length] : cases)
+    {
+        SCOPED_TRACE(int(code));
+        std::string reason;
+        options.faults = CFaults();
+        options.faults.Add(*ParseFault("short:" + std::to_string(code) + ":1", reason));
+        Restart();
+        StartLoad();
+        WriteProgram(ProgramImage(1, "abc", 40));
+        const Bytes data = code == kMsgReadSysAttr   ? Bytes{0, 1}
+                           : code == kMsgReadProgram ? Bytes{0, 1, 0, 0}
+                                                     : Bytes{};
+        auto reply = Send(code, data);
+        EXPECT_EQ(reply.code, code);
+        EXPECT_EQ(reply.data.size(), length);
+        // One reply only: the next request of that code is whole again (after another request,
+        // since the same one again would be a retry and get the same reply).
+        ASSERT_EQ(Send(kMsgGetInfo).code, kMsgGetInfo);
+        if (code == kMsgReadProgram)
+        {
+            EXPECT_GT(Send(code, data).data.size(), 5u);
+        }
+        else if (code != kMsgExecuteBoot)
+        {
+            EXPECT_EQ(Send(code, data).data.size(), length + 1);
+        }
+    }
+}
+
+TEST_F(SimDeviceTest, ADeviceCanAnnounceProgramsItDoesNotHoldAndReadWithoutEnd)
+{
+    std::string reason;
+    options.faults.Add(*ParseFault("overcount:2", reason));
+    options.faults.Add(*ParseFault("nolast:36:3", reason));
+    Restart();
+    StartLoad();
+    Bytes sysAttr{0x00, 0x03, 0x6C};
+    Bytes image = DefaultSysAttrImage();
+    image[kSysAttrProgramCount + 1] = 1;
+    sysAttr.insert(sysAttr.end(), image.begin(), image.end());
+    ASSERT_EQ(Send(kMsgWriteSysAttr, sysAttr).code, kMsgWriteSysAttr);
+    const Bytes program = ProgramImage(4, "one", 2);
+    WriteProgram(program);
+
+    // One program stored, three announced.
+    auto read = Send(kMsgReadSysAttr, {0, 1});
+    ASSERT_EQ(read.data.size(), 3 + kSysAttrSize);
+    EXPECT_EQ(read.data[3 + kSysAttrProgramCount] << 8 | read.data[3 + kSysAttrProgramCount + 1],
+              3);
+    EXPECT_EQ(device->Memory().sysAttr, image); // what was written stays as it was
+
+    // The program fits one block, yet three blocks come without the last flag; the fourth, of
+    // erased flash as well, ends it.
+    std::uint8_t seq = 0;
+    Bytes received;
+    for (;; ++seq)
+    {
+        auto block = Send(kMsgReadProgram, {seq, std::uint8_t(seq == 0 ? 1 : 0), 0, 0});
+        ASSERT_EQ(block.code, kMsgReadProgram) << "block " << int(seq);
+        received.insert(received.end(), block.data.begin() + 5, block.data.end());
+        if (block.data[1] & kFlagLast)
+            break;
+        ASSERT_LT(seq, 3);
+    }
+    EXPECT_EQ(seq, 3);
+    EXPECT_EQ(Bytes(received.begin(), received.begin() + static_cast<long>(program.size())),
+              program);
+    EXPECT_EQ(received.size(), program.size() + 3 * kReadBlockSize);
+    EXPECT_EQ(received.back(), 0xFF);
+    // The announced second program is not there.
+    EXPECT_EQ(Send(kMsgReadProgram, {0, 1, 0xFF, 0xFF}).Error(), kErrInvalidDataByte);
+}

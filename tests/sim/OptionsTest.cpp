@@ -6,6 +6,7 @@
 #include <cctype>
 #include <map>
 #include <set>
+#include <sstream>
 
 using namespace draxosim;
 
@@ -138,4 +139,34 @@ TEST(SimOptions, ValuesAreTakenAndBadOnesRefused)
         EXPECT_FALSE(Parse(args, o, error)) << (args.empty() ? "" : args.back());
         EXPECT_FALSE(error.empty());
     }
+}
+
+// Every fault the help text shows is one the parser takes, written as the help writes it, and
+// every fault the parser knows is in the help.
+TEST(SimOptions, HelpDocumentsEveryFault)
+{
+    const std::map<std::string, std::string> placeholders = {
+        {"CODE", "18"}, {"ERRNO", "7"}, {"[:N]", ":2"}, {"MS", "5"}, {"K", "3"}};
+    const std::set<std::string> known = {"drop",   "echo",      "badcrc", "error",
+                                         "split",  "garbage",   "badseq", "short",
+                                         "nolast", "overcount", "delay"};
+    std::set<std::string> documented;
+    std::istringstream help(texts::kHelp);
+    std::string line;
+    while (std::getline(help, line))
+    {
+        const std::string tag = "  --fault ";
+        if (line.rfind(tag, 0) != 0)
+            continue;
+        std::string sample = line.substr(tag.size(), line.find(' ', tag.size()) - tag.size());
+        documented.insert(sample.substr(0, sample.find(':')));
+        for (const auto& [name, value] : placeholders)
+            for (auto at = sample.find(name); at != std::string::npos; at = sample.find(name))
+                sample.replace(at, name.size(), value);
+        SCOPED_TRACE(line);
+        std::string error;
+        EXPECT_TRUE(ParseFault(sample, error)) << sample << ": " << error;
+        EXPECT_TRUE(ParseFault(sample + "@2,5", error)) << sample << "@2,5: " << error;
+    }
+    EXPECT_EQ(documented, known);
 }

@@ -264,7 +264,8 @@ TEST(SimRobustness, AClientThatNeverReadsIsDroppedWithoutStarvingOthersOrFilling
             }
         });
     // Served while the flood goes on.
-    const bool servedDuring = IsInfoReply(TcpExchange(port, InfoRequest(), std::chrono::seconds(3)));
+    const bool servedDuring =
+        IsInfoReply(TcpExchange(port, InfoRequest(), std::chrono::seconds(3)));
     const bool droppedLogged =
         s.log.WaitFor("tcp close # " + peer + ": reply queue full", std::chrono::seconds(30));
     flood.join();
@@ -327,7 +328,8 @@ TEST(SimRobustness, ARequestWaitingBehindAFloodOfConnectionsIsServed)
     const int client = Connect(port);
     ASSERT_GE(client, 0);
     const Bytes request = InfoRequest();
-    ASSERT_EQ(::send(client, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+    ASSERT_EQ(::send(client, request.data(), request.size(), MSG_NOSIGNAL),
+              ssize_t(request.size()));
     std::vector<int> idle;
     for (int i = 0; i < 40; ++i)
     {

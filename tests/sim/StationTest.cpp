@@ -33,7 +33,8 @@ Bytes Direct(std::uint16_t address, std::uint8_t code, const Bytes& data = {})
 // The host's frame to the DRAXO behind the master at address.
 Bytes Wrapped(std::uint16_t address, std::uint8_t code, const Bytes& data = {})
 {
-    return BuildFrame(EChecksum::Crc16, address, kCodePassThrough, Direct(kInnerAddress, code, data));
+    return BuildFrame(EChecksum::Crc16, address, kCodePassThrough,
+                      Direct(kInnerAddress, code, data));
 }
 
 // The inner reply of a pass-through exchange; code 0xFF when no wrapped reply came.
@@ -145,10 +146,10 @@ TEST(SimStations, EachUnitKeepsItsOwnMemoryOnTcpAndOnThePseudoTerminal)
     CSimProcess again({"--station", "2,5", "--station", "3,258", "--state", states},
                       SSimEndpoints{true, false});
     ASSERT_TRUE(again.IsRunning()) << again.Error();
-    EXPECT_EQ(Unwrapped(TcpExchange(again.TcpPort(), Wrapped(kUnitB, kMsgReadSysAttr, {0, 1})),
-                        kUnitB)
-                  .data,
-              SysAttrRequest(0xB2));
+    EXPECT_EQ(
+        Unwrapped(TcpExchange(again.TcpPort(), Wrapped(kUnitB, kMsgReadSysAttr, {0, 1})), kUnitB)
+            .data,
+        SysAttrRequest(0xB2));
 
     // A state "folder" that is a file stops the simulator with a message.
     std::ofstream(dir.File("plain")) << "x";
