@@ -23,6 +23,8 @@ void FuzzResetProject()
     theApp.SetProgressObserver(&g_progress);
     theApp.ResetProject();
     theApp.m_projectInfo.Reset();
+    // The reset keeps the program count, which FuzzBuildImages sets; every input starts alike.
+    theApp.m_sysAttr.SetProgramCount(0);
     theApp.SetSelectedProgramIndex(-1);
 }
 

@@ -8,7 +8,6 @@
 
 namespace
 {
-constexpr size_t kChunk = 64 * 1024;
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 } // namespace
 
@@ -17,7 +16,8 @@ CCsvLineReader::CCsvLineReader(std::string_view text) : m_rest(text), m_bEnd(tru
     m_nSize = std::max<uint64_t>(text.size(), 1);
 }
 
-CCsvLineReader::CCsvLineReader(CInputFile& file) : m_pFile(&file)
+CCsvLineReader::CCsvLineReader(CInputFile& file, size_t chunk)
+    : m_pFile(&file), m_nChunk(std::max<size_t>(chunk, 1))
 {
     m_nSize = std::max<uint64_t>(file.KnownSize(), 1);
 }
@@ -28,7 +28,7 @@ bool CCsvLineReader::Fill()
         return true;
     if (m_bEnd || Failed())
         return false;
-    m_chunk.resize(kChunk);
+    m_chunk.resize(m_nChunk);
     const long n = m_pFile->Read(m_chunk.data(), m_chunk.size());
     if (n < 0)
     {

@@ -17,10 +17,12 @@ public:
     static constexpr size_t MaxLineLength = 64 * 1024;
     // The CSV form of a full project with long descriptions stays far below this.
     static constexpr uint64_t MaxTextSize = 32 * 1024 * 1024;
+    static constexpr size_t DefaultChunk = 64 * 1024;
 
     explicit CCsvLineReader(std::string_view text);
-    // Reads from `file`, which the reader does not own; its own ceiling applies as well.
-    explicit CCsvLineReader(CInputFile& file);
+    // Reads from `file`, which the reader does not own; its own ceiling applies as well. The file
+    // is read `chunk` bytes at a time.
+    explicit CCsvLineReader(CInputFile& file, size_t chunk = DefaultChunk);
     virtual ~CCsvLineReader() = default;
 
     // The next line without its line break; false at the end of the text or on a failure.
@@ -47,6 +49,7 @@ private:
     bool Fill();
 
     CInputFile* m_pFile = nullptr;
+    size_t m_nChunk = DefaultChunk;
     std::string m_chunk;     // bytes read from the file
     std::string_view m_rest; // bytes not yet consumed
     bool m_bEnd = false;     // nothing more comes from the source

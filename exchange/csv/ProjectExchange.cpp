@@ -646,12 +646,17 @@ bool CProjectExchange::ImportFrom(const FileChooser& choose, bool dialog)
 
 bool CProjectExchange::ImportCsvText(std::string_view text, const std::string& fileName)
 {
+    CCsvLineReader in(text);
+    return ImportCsvLines(in, fileName);
+}
+
+bool CProjectExchange::ImportCsvLines(CCsvLineReader& in, const std::string& fileName)
+{
     m_busy.Show(CsvText::ImportTitle);
     m_busy.SetLine2(CsvText::ImportLine2);
     m_busy.SetLine3("");
     m_busy.SetLine1(CsvText::FileSelected);
     m_busy.SetLine1(CsvText::ImportingFrom + fileName);
-    CCsvLineReader in(text);
     return ImportChecked(in, fileName);
 }
 

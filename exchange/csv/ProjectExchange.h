@@ -54,6 +54,8 @@ public:
     bool ImportCsv(const FileChooser& choose);
     // The same import on text already in memory; `fileName` names it in the busy window.
     bool ImportCsvText(std::string_view text, const std::string& fileName);
+    // The same import on lines already opened (a file read in chunks of any size).
+    bool ImportCsvLines(CCsvLineReader& in, const std::string& fileName);
 
     // Row builders: fill m_cells and m_nColumns.
     void BuildProgramHeaderRow(const CProgram& program, int kind); // kind 0 .. 4

@@ -9,6 +9,8 @@
 #include "csv/CsvTexts.h"
 #include "csv/ProjectExchange.h"
 #include "file/FileTexts.h"
+#include "file/InputFile.h"
+#include "file/ProjectFile.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -544,4 +546,26 @@ TEST_F(CsvImport, SetPointsOfTheLastProgramStopAtTheSizeLimit)
     EXPECT_EQ(theApp.m_programs.GetAt(79)->GetSetPoints().GetCount(), 256);
     EXPECT_TRUE(theApp.m_programs.GetAt(80)->GetSetPoints().IsEmpty());
     EXPECT_LT(theApp.GetProjectSize(), MAX_PROJECT_SIZE);
+}
+
+TEST_F(CsvImport, AFileReadInChunksOfAnySizeGivesTheSameProject)
+{
+    // Chunk boundaries fall inside CR LF pairs, the byte-order mark and the cells.
+    const std::string text = "\xEF\xBB\xBF" + csvtest::Join(csvtest::WorkedExampleLines()) +
+                             "\r\n" + csvtest::Join(csvtest::ProgramLines(2, "two", {}), "\n");
+    ASSERT_TRUE(Import(text)) << theApp.m_strLastError;
+    ASSERT_EQ(theApp.m_programs.GetCount(), 2);
+    const ByteString expected = CProjectFile::Encode();
+    const std::string path = m_folder.File("in.csv");
+    for (size_t chunk : {1, 2, 3, 5, 64})
+    {
+        SCOPED_TRACE(chunk);
+        theApp.ResetProject();
+        CInputFile file;
+        ASSERT_TRUE(file.Open(path, CCsvLineReader::MaxTextSize));
+        CCsvLineReader lines(file, chunk);
+        CProjectExchange exchange;
+        EXPECT_TRUE(exchange.ImportCsvLines(lines, "in.csv")) << exchange.LastMessage();
+        EXPECT_EQ(CProjectFile::Encode(), expected);
+    }
 }
