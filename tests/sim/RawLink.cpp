@@ -62,16 +62,27 @@ Bytes SReceived::Frame() const
     return Bytes(start, start + start[1] + 1);
 }
 
-SReceived TcpExchange(std::uint16_t port, const Bytes& request, std::chrono::milliseconds timeout)
+int TcpConnect(std::uint16_t port)
 {
-    const auto begin = Clock::now();
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
     sockaddr_in address{};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0)
+    {
+        ::close(fd);
+        fd = -1;
+    }
+    return fd;
+}
+
+SReceived TcpExchange(std::uint16_t port, const Bytes& request, std::chrono::milliseconds timeout)
+{
+    const auto begin = Clock::now();
+    int fd = TcpConnect(port);
     SReceived received;
-    if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0 &&
+    if (fd >= 0 &&
         ::send(fd, request.data(), request.size(), MSG_NOSIGNAL) == ssize_t(request.size()))
         received = ReceiveFrame(fd, begin, timeout);
     if (fd >= 0)

@@ -27,6 +27,9 @@ struct SReceived
 SReceived TcpExchange(std::uint16_t port, const Bytes& request,
                       std::chrono::milliseconds timeout = std::chrono::seconds(3));
 
+// A blocking connection to 127.0.0.1:port, -1 when it fails; the caller closes it.
+int TcpConnect(std::uint16_t port);
+
 // One exchange on a connection the caller holds open, and the receiving half of one.
 SReceived ExchangeOn(int fd, const Bytes& request,
                      std::chrono::milliseconds timeout = std::chrono::seconds(3));

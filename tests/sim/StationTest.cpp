@@ -13,6 +13,8 @@
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <sys/socket.h>
+#include <unistd.h>
 
 using namespace draxosim;
 using namespace simtest;
@@ -116,11 +118,24 @@ TEST(SimStations, EachMasterAnswersOnlyItsOwnAddress)
         EXPECT_EQ(inner.data[0], 'p');
         EXPECT_EQ(inner.data[14] << 8 | inner.data[15], address & 0x0FFF);
     }
-    // Nobody answers for a unit that is not on the line, directly, wrapped, or at 1,1.
-    const auto quiet = std::chrono::milliseconds(300);
-    EXPECT_TRUE(TcpExchange(port, Direct(0x4004, kMsgGetInfo), quiet).bytes.empty());
-    EXPECT_TRUE(TcpExchange(port, Wrapped(0x4004, kMsgGetInfo), quiet).bytes.empty());
-    EXPECT_TRUE(TcpExchange(port, Direct(kInnerAddress, kMsgGetInfo), quiet).bytes.empty());
+    // Nobody answers for a unit that is not on the line, directly, wrapped, or at 1,1: on one
+    // connection, the first reply is the one to the request that follows them.
+    int fd = TcpConnect(port);
+    ASSERT_GE(fd, 0);
+    Bytes unanswered = Direct(0x4004, kMsgGetInfo);
+    for (const Bytes& frame : {Wrapped(0x4004, kMsgGetInfo), Direct(kInnerAddress, kMsgGetInfo),
+                               Wrapped(kInnerAddress, kMsgGetInfo)})
+        unanswered.insert(unanswered.end(), frame.begin(), frame.end());
+    ASSERT_EQ(::send(fd, unanswered.data(), unanswered.size(), MSG_NOSIGNAL),
+              ssize_t(unanswered.size()));
+    const SReceived first = ExchangeOn(fd, Direct(kUnitB, kMsgClearMemory));
+    ::close(fd);
+    SFrame reply;
+    const Bytes frame = first.Frame();
+    ASSERT_EQ(ParseFrame(EChecksum::Crc16, frame.data(), frame.size(), reply), EParse::Ok);
+    EXPECT_EQ(reply.wAddress, kUnitB);
+    EXPECT_EQ(reply.data, (Bytes{kMsgClearMemory, kErrInvalidMessageNumber})); // not wrapped
+    EXPECT_EQ(first.bytes.size(), frame.size());
 }
 
 TEST(SimStations, EachUnitKeepsItsOwnMemoryOnTcpAndOnThePseudoTerminal)
