@@ -66,6 +66,38 @@ std::vector<std::string> PortArgs(const zorve::test::CSimProcess& sim, ELine lin
     return {"--port", "tcp:" + sim.TcpHost() + ":" + std::to_string(sim.TcpPort())};
 }
 
+std::string RouteName(const SRoute& route)
+{
+    return std::string(LineName(route.line)) + (route.master ? "ThroughMaster" : "Direct");
+}
+
+std::vector<SRoute> AllRoutes()
+{
+    return {{ELine::Pty, false}, {ELine::Pty, true}, {ELine::Tcp, false}, {ELine::Tcp, true}};
+}
+
+std::vector<std::string> Concat(std::vector<std::string> head, const std::vector<std::string>& tail)
+{
+    head.insert(head.end(), tail.begin(), tail.end());
+    return head;
+}
+
+std::vector<std::string> SimArgs(const SRoute& route, std::vector<std::string> extra)
+{
+    if (!route.master)
+        return extra;
+    return Concat({"--master", "--address", "2,5"}, extra);
+}
+
+std::vector<std::string> CliArgs(const zorve::test::CSimProcess& sim, const SRoute& route,
+                                 std::vector<std::string> command)
+{
+    command = Concat(std::move(command), PortArgs(sim, route.line));
+    if (route.master)
+        command = Concat(std::move(command), {"--group", "2", "--unit", "5"});
+    return command;
+}
+
 CDeviceEnv::CDeviceEnv() : m_settings(m_dir.Str("settings.conf"))
 {
 }
@@ -87,7 +119,8 @@ CliResult CDeviceEnv::Run(const std::vector<std::string>& args, const std::strin
 {
     CTempDir io;
     WriteFileBytes(io.Path("stdin"), stdinText);
-    std::vector<std::string> argvText{ZORVE_CLI_PATH};
+    std::vector<std::string> argvText = wrapper;
+    argvText.push_back(ZORVE_CLI_PATH);
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<std::string> envText = Environment();
     std::vector<char*> argv = Pointers(argvText);
@@ -101,11 +134,11 @@ CliResult CDeviceEnv::Run(const std::vector<std::string>& args, const std::strin
     posix_spawn_file_actions_addopen(&actions, 2, io.Str("stderr").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, ZORVE_CLI_PATH, &actions, nullptr, argv.data(),
+    const int spawned = posix_spawn(&pid, argvText[0].c_str(), &actions, nullptr, argv.data(),
                                     envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
-        throw std::runtime_error("cannot start " ZORVE_CLI_PATH);
+        throw std::runtime_error("cannot start " + argvText[0]);
     int status = 0;
     while (waitpid(pid, &status, 0) < 0 && errno == EINTR)
     {

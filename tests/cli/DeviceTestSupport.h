@@ -7,6 +7,7 @@
 #include "SimProcess.h"
 
 #include <chrono>
+#include <ostream>
 #include <string>
 #include <sys/types.h>
 #include <vector>
@@ -28,6 +29,27 @@ inline const char* LineName(ELine line)
 // "--port" and its value for the line.
 std::vector<std::string> PortArgs(const zorve::test::CSimProcess& sim, ELine line);
 
+// A way from the command line to the DRAXO: the line, and whether a master unit at 2,5 passes
+// the requests on.
+struct SRoute
+{
+    ELine line = ELine::Pty;
+    bool master = false;
+};
+std::string RouteName(const SRoute& route);
+inline void PrintTo(const SRoute& route, std::ostream* out)
+{
+    *out << RouteName(route);
+}
+std::vector<SRoute> AllRoutes();
+// The simulator's options for the route, followed by `extra`.
+std::vector<std::string> SimArgs(const SRoute& route, std::vector<std::string> extra = {});
+// `command` and its arguments, then the connection options of the route.
+std::vector<std::string> CliArgs(const zorve::test::CSimProcess& sim, const SRoute& route,
+                                 std::vector<std::string> command);
+
+std::vector<std::string> Concat(std::vector<std::string> head, const std::vector<std::string>& tail);
+
 // A test's environment: its own folder and its own settings file (ZORVE_SETTINGS).
 class CDeviceEnv
 {
@@ -42,6 +64,8 @@ public:
 
     // "NAME=value" entries for the child besides ZORVE_SETTINGS.
     std::vector<std::string> extraEnv;
+    // A program that runs zorve-cli (its arguments, then zorve-cli's path and arguments follow).
+    std::vector<std::string> wrapper;
 
     CliResult Run(const std::vector<std::string>& args, const std::string& stdinText = {}) const;
     std::vector<std::string> Environment() const;
