@@ -436,7 +436,13 @@ bool CServer::Flush(SStream& stream)
             stream.bHeld = true;
             return true; // the rest goes when the client makes room
         }
-        return stream.bPty;
+        if (!stream.bPty)
+            return false;
+        // A line that fails to take a reply loses it, as a wire would; the next may fare better.
+        m_log.Write(stream.name, "drop", out.bytes,
+                    std::string("not sent: ") + std::strerror(errno));
+        stream.queuedBytes -= out.bytes.size() - out.sent;
+        stream.queue.pop_front();
     }
     return true;
 }
