@@ -66,19 +66,22 @@ inline constexpr const char* HelpBuild =
     "A missing field takes its default (a program's scaleFactor defaults to the system's) and\n"
     "is checked like a given one; an unknown field is an error. Texts must be Latin-1. The first\n"
     "refusal ends the build with its reason and exit status 1; OUT.zrv is not written then.\n"
-    "Setpoints are stored sorted by channel and on value.\n";
+    "Setpoints are stored sorted by channel and on value. IN.json may be at most 16 MB long,\n"
+    "and OUT.zrv must not be IN.json.\n";
 
 inline constexpr const char* HelpExportCsv =
     "Usage: zorve-cli export-csv FILE.zrv OUT.csv\n"
     "\n"
     "Exports the system attributes and every program of FILE.zrv to OUT.csv in the CSV project\n"
-    "format. A project without programs is not exported.\n";
+    "format. A project without programs is not exported, nor onto FILE.zrv itself.\n";
 
 inline constexpr const char* HelpImportCsv =
     "Usage: zorve-cli import-csv IN.csv OUT.zrv\n"
     "\n"
     "Imports a project from IN.csv into a fresh project and writes it to OUT.zrv. The first row\n"
-    "the import refuses ends it with its reason and exit status 1; OUT.zrv is not written then.\n";
+    "the import refuses ends it with its reason and exit status 1; OUT.zrv is not written then,\n"
+    "nor when IN.csv holds no project (its first line is not a SYSTEM_ATTRIBUTES row) or is\n"
+    "OUT.zrv itself. IN.csv may be at most 32 MB long, a line at most 65536 characters.\n";
 
 inline constexpr const char* HelpPayload =
     "Usage: zorve-cli payload FILE.zrv\n"

@@ -201,6 +201,13 @@ TEST_F(AtomicSave, PipesAndDevicesAreWrittenInPlace)
     close(ends[1]);
 }
 
+TEST_F(AtomicSave, APipeNobodyReadsIsRefusedInsteadOfWaitedFor)
+{
+    const std::string fifo = m_folder.File("pipe.zrv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    ExpectFailedSave(fifo, "No such device or address");
+}
+
 // Both ways of making the temporary file: unnamed where the file system has them, else named.
 class AtomicSaveModes : public AtomicSave, public ::testing::WithParamInterface<bool>
 {
