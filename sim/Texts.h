@@ -16,7 +16,10 @@ The simulator then runs until SIGTERM or SIGINT and exits with status 0.
 
 Endpoints (at least one; each may be given more than once):
   --tcp HOST:PORT        listen on HOST:PORT; port 0 picks a free port. One connection carries one
-                         or more exchanges and ends when the client closes it.
+                         or more exchanges and ends when the client closes it. At most 32 are
+                         kept: room for a new one is made by closing one that never sent a frame
+                         (or one that has finished its exchanges), else the new one is refused.
+                         A client that takes no replies is dropped once 64 KB of them wait.
   --pty LINK             create a pseudo-terminal and make LINK a symlink to its device; open LINK
                          like a serial port. An existing symlink at LINK is replaced.
 

@@ -31,7 +31,9 @@ struct SSimEndpoints
 // Dir(), which lives as long as this object, or into a CTempDir of the test when they must outlive
 // one simulator run (a state file shared by two runs). Should the test process die without
 // running the destructor (a crash), the simulator ends by itself: its standard input is a pipe
-// from this process, and it is started with --exit-with-stdin.
+// from this process, and it is started with --exit-with-stdin. To wait for something the
+// simulator did (a frame served, a fault applied), give it "--log" and follow that file with
+// CSimLog (SimLog.h) instead of sleeping.
 class CSimProcess
 {
 public:
