@@ -25,6 +25,7 @@ void MakeDigitsEdit(QLineEdit* edit)
     edit->setValidator(
         new QRegularExpressionValidator(QRegularExpression(QStringLiteral("[0-9]*")), edit));
     edit->setMaxLength(10);
+    edit->setFixedWidth(edit->fontMetrics().horizontalAdvance(QStringLiteral("0000000000")) + 16);
 }
 
 namespace
@@ -45,6 +46,7 @@ CPropSAGeneral::CPropSAGeneral(const CSystemAttributes& stored, QWidget* parent)
     MakeDigitsEdit(m_pScaleFactor);
 
     auto* form = new QFormLayout;
+    form->setFieldGrowthPolicy(QFormLayout::FieldsStayAtSizeHint);
     form->addRow(QString::fromLatin1(PropSAText::MachineOffset), m_pMachineOffset);
     form->addRow(QString::fromLatin1(PropSAText::ScaleFactor), m_pScaleFactor);
 
@@ -59,7 +61,7 @@ CPropSAGeneral::CPropSAGeneral(const CSystemAttributes& stored, QWidget* parent)
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);
-    layout->addWidget(direction);
+    layout->addWidget(direction, 0, Qt::AlignLeft);
     layout->addStretch(1);
 }
 

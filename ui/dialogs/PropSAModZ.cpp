@@ -23,7 +23,6 @@ CPropSAModZ::CPropSAModZ(const CSystemAttributes& stored, QWidget* parent)
     {
         auto* edit = new QLineEdit(QString::number(stored.GetIgnoreModZ(i)), this);
         MakeDigitsEdit(edit);
-        edit->setMaximumWidth(edit->fontMetrics().horizontalAdvance(QLatin1Char('0')) * 8 + 12);
         auto* label =
             new QLabel(QString::fromStdString(StrFormat(PropSAText::IgnoreModZ, i + 1)), this);
         label->setBuddy(edit);

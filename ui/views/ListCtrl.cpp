@@ -2,6 +2,7 @@
 
 #include <QHeaderView>
 #include <QKeyEvent>
+#include <QStyle>
 
 #include <algorithm>
 
@@ -27,7 +28,12 @@ void CListCtrl::SetModel(QAbstractItemModel* model, int (*widthOf)(int))
     setModel(model);
     for (int column = 0; column < model->columnCount(); ++column)
     {
-        setColumnWidth(column, widthOf(column));
+        // The widths were chosen for a small dialog font; a larger font keeps the headers readable.
+        const int header =
+            horizontalHeader()->fontMetrics().horizontalAdvance(
+                model->headerData(column, Qt::Horizontal).toString()) +
+            2 * style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+        setColumnWidth(column, std::max(widthOf(column), header));
     }
 }
 
