@@ -238,10 +238,11 @@ bool CServer::MakeRoom()
     {
         SStream& s = *stream;
         int unread = 0;
-        if (s.bPty || !s.endReason.empty() || ::ioctl(s.fd, FIONREAD, &unread) != 0 || unread == 0)
+        if (s.bPty || !s.endReason.empty() || s.bInputEnded ||
+            ::ioctl(s.fd, FIONREAD, &unread) != 0 || unread == 0)
             continue;
         if (!ReadStream(s))
-            Close(s, "closed by the client");
+            Close(s, "the connection failed");
         else
             ServeFrames(s);
     }
@@ -352,7 +353,12 @@ bool CServer::ReadStream(SStream& stream)
         return true;
     }
     if (n == 0)
-        return stream.bPty; // a TCP client closed its side
+    {
+        // A TCP client that has closed its side may still wait for the replies to what it sent:
+        // the connection ends once they are out.
+        stream.bInputEnded = !stream.bPty;
+        return true;
+    }
     if (errno == EAGAIN || errno == EWOULDBLOCK)
         return true;
     // EIO on a pty master: no client; anything else ends a connection.
@@ -479,7 +485,7 @@ void CServer::Run()
         const std::size_t firstStream = fds.size();
         for (auto& stream : m_streams)
         {
-            short events = POLLIN;
+            short events = stream->bInputEnded ? 0 : POLLIN;
             if (!stream->queue.empty())
             {
                 if (stream->queue.front().due <= now)
@@ -515,12 +521,18 @@ void CServer::Run()
         for (std::size_t i = firstStream; i < fds.size() && !m_bStop; ++i)
         {
             SStream& stream = *m_streams[i - firstStream];
+            if (stream.bInputEnded)
+            {
+                if (fds[i].revents & (POLLHUP | POLLERR))
+                    Close(stream, "closed by the client");
+                continue;
+            }
             if (fds[i].revents & (POLLIN | POLLHUP | POLLERR))
             {
                 if (!ReadStream(stream))
                 {
                     // Replies the client can no longer take go with it.
-                    Close(stream, "closed by the client");
+                    Close(stream, "the connection failed");
                     continue;
                 }
                 ServeFrames(stream);
@@ -533,7 +545,13 @@ void CServer::Run()
                 continue;
             if (!Flush(*stream))
             {
-                Close(*stream, "the connection failed");
+                Close(*stream,
+                      stream->bInputEnded ? "closed by the client" : "the connection failed");
+                continue;
+            }
+            if (stream->bInputEnded && stream->queue.empty())
+            {
+                Close(*stream, "closed by the client");
                 continue;
             }
             Bytes dropped;

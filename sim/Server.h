@@ -50,7 +50,8 @@ private:
         int ptySlave = -1; // our own hold on the slave side, for dropping replies nobody read
         CFrameAssembler assembler;
         Clock::time_point lastActive{};
-        bool bSentFrame = false; // a whole frame has come in on this connection
+        bool bSentFrame = false;  // a whole frame has come in on this connection
+        bool bInputEnded = false; // the client has closed its sending side
         std::deque<SOutgoing> queue;
         std::size_t queuedBytes = 0;
         Clock::time_point lastDue{}; // replies leave in order, each after the one before
@@ -72,7 +73,7 @@ private:
     // under way. False when there is none.
     bool MakeRoom();
     // One read, so that a client that never stops sending cannot hold the loop or fill memory.
-    // False when the stream has ended and is to be closed.
+    // False when the connection failed and is to be closed.
     bool ReadStream(SStream& stream);
     void ServeFrames(SStream& stream);
     void Enqueue(SStream& stream, const std::vector<SPiece>& pieces);

@@ -11,6 +11,7 @@
 #include <functional>
 #include <poll.h>
 #include <sstream>
+#include <sys/socket.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -209,6 +210,21 @@ TEST(SimProcess, ALostReplyIsRepeatedForTheRetry)
     EXPECT_EQ(reply.byCode, kMsgWriteSysAttr);
     SFrame read = Parsed(pty.Exchange(Request(kMsgReadSysAttr, {0, 1})).Frame());
     EXPECT_EQ(read.data, sysAttr);
+}
+
+TEST(SimProcess, AClientThatClosesItsSendingSideStillGetsTheReplyOnItsWay)
+{
+    // The reply is not due yet when the client's end of stream arrives.
+    CSimProcess sim({"--fault", "delay:100"}, SSimEndpoints{true, false});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    int fd = TcpConnect(sim.TcpPort());
+    ASSERT_GE(fd, 0);
+    const Bytes request = Request(kMsgGetInfo);
+    ASSERT_EQ(::send(fd, request.data(), request.size(), MSG_NOSIGNAL), ssize_t(request.size()));
+    ASSERT_EQ(::shutdown(fd, SHUT_WR), 0);
+    SFrame reply = Parsed(ReceiveOn(fd).Frame());
+    ::close(fd);
+    EXPECT_EQ(reply.byCode, kMsgGetInfo);
 }
 
 TEST(SimProcess, BaudRateSetsTheExchangeTime)
