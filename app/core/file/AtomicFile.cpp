@@ -96,6 +96,41 @@ long TempNameWriter(const std::string& entry, const std::string& target)
         return 0;
     return pid;
 }
+
+// The same for the names earlier versions made: ".<target>.tmp<pid>-<counter>-<random>".
+long LegacyTempNameWriter(const std::string& entry, const std::string& target)
+{
+    const std::string head = "." + target + ".tmp";
+    if (entry.compare(0, head.size(), head) != 0)
+        return 0;
+    long pid = 0;
+    int dashes = 0;
+    bool digit = false;
+    for (size_t i = head.size(); i < entry.size(); ++i)
+    {
+        const char c = entry[i];
+        if (c == '-' && digit && dashes < 2)
+        {
+            ++dashes;
+            digit = false;
+        }
+        else if (std::isdigit(static_cast<unsigned char>(c)))
+        {
+            if (dashes == 0)
+            {
+                if (pid > 1000000000L)
+                    return 0;
+                pid = pid * 10 + (c - '0');
+            }
+            digit = true;
+        }
+        else
+        {
+            return 0;
+        }
+    }
+    return dashes == 2 && digit ? pid : 0;
+}
 } // namespace
 
 CAtomicFile::CAtomicFile(std::string target) : m_strTarget(std::move(target)) {}
@@ -132,7 +167,9 @@ int CAtomicFile::RemoveStaleTemporaries(const std::string& target)
     int removed = 0;
     while (const dirent* entry = ::readdir(dir))
     {
-        const long pid = TempNameWriter(entry->d_name, name);
+        long pid = TempNameWriter(entry->d_name, name);
+        if (pid == 0)
+            pid = LegacyTempNameWriter(entry->d_name, name);
         // Only a file of this user whose writer no longer runs: a live save elsewhere keeps its
         // temporary file, and another user's files are none of our business.
         if (pid <= 0 || pid == static_cast<long>(getpid()) ||
@@ -200,6 +237,9 @@ bool CAtomicFile::Open()
         path = std::filesystem::path(".") / path;
     m_strTempFolder = path.parent_path().string();
     m_strTargetInFolder = path.string();
+    // Temporary files of earlier saves that were killed would pile up otherwise (also those of a
+    // save killed between naming its complete file and renaming it).
+    RemoveStaleTemporaries(m_strTargetInFolder);
 
     // An unnamed file gets a name only once it is complete, so a crash leaves nothing behind.
     // Linking it in goes through /proc, which a chroot may lack.
@@ -220,8 +260,6 @@ bool CAtomicFile::Open()
             return Fail(errno);
     }
 
-    // Named temporary files of earlier saves that were killed would pile up otherwise.
-    RemoveStaleTemporaries(m_strTargetInFolder);
     for (int attempt = 0; attempt < 100; ++attempt)
     {
         std::string temp = NextTempName(path);

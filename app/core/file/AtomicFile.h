@@ -2,7 +2,7 @@
 // Writes a file so that the previous file of that name survives every failure: the bytes go to an
 // unnamed temporary file in the same folder, which gets a name and replaces the target only after
 // all of them are on disk. Where the file system has no unnamed files a named temporary file is
-// used, and the leftovers of earlier writers that were killed are removed.
+// used. Leftovers of earlier writers that were killed are removed.
 
 #include <cstddef>
 #include <string>
@@ -29,7 +29,7 @@ public:
     void Discard();
 
     // Removes the named temporary files of `target` whose writer process is gone; returns how
-    // many. Open does this by itself before it makes a named temporary file.
+    // many. Open does this by itself.
     static int RemoveStaleTemporaries(const std::string& target);
     // Off: named temporary files only, as on a file system without unnamed ones (for tests).
     static void UseUnnamedTemporaries(bool use);

@@ -257,10 +257,13 @@ TEST_P(AtomicSaveModes, WriterKilledDuringTheSaveLeavesNothingForLong)
     ASSERT_EQ(waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFSIGNALED(status));
     EXPECT_EQ(filetest::ReadText(path), "OLD");
-    // A named leftover is removed by the next save of that file; another file's is not touched.
-    const std::string other = m_folder.File(".q.zrv." + std::to_string(child) + ".0000abcd.tmp");
+    // A named leftover is removed by the next save of that file, also one named as earlier
+    // versions named them; another file's is not touched.
+    const std::string dead = std::to_string(child);
+    const std::string other = m_folder.File(".q.zrv." + dead + ".0000abcd.tmp");
     filetest::WriteText(other, "of another target");
-    EXPECT_EQ(m_folder.Names().size(), GetParam() ? 2u : 3u);
+    filetest::WriteText(m_folder.File(".p.zrv.tmp" + dead + "-0-123456"), "earlier version's");
+    EXPECT_EQ(m_folder.Names().size(), GetParam() ? 3u : 4u);
     CProjectFile file;
     ASSERT_TRUE(file.Save(path)) << file.Error();
     EXPECT_EQ(filetest::ReadBytes(path), CProjectFile::Encode());
