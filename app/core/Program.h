@@ -48,7 +48,11 @@ public:
     bool SetName(const std::string& text);
     // Stores the name exactly as given (decoders and "as stored" loaders); no rule applies.
     void SetStoredName(const std::string& text);
-    void SetDescription(const std::string& text) { m_strDescription = text; }
+    void SetDescription(const std::string& text)
+    {
+        m_strDescription = text;
+        Changed();
+    }
     void SetSpeedComp(bool enabled, int output);
     bool SetSpeedCompOn(int value, int output);
     bool SetSpeedCompOn(const std::string& text, int output);

@@ -102,6 +102,7 @@ TEST_F(ObserverTest, EachEditTellsWhatChanged)
         {"remove all", [] { theApp.m_programs.RemoveAll(); }, {"P*"}},
         {"assign the list", [] { theApp.m_programs = CProgramList(); }, {"P*"}},
         {"rename", [] { theApp.m_programs.GetAt(2)->SetName("abc"); }, {"P~ 2-2"}},
+        {"description", [] { theApp.m_programs.GetAt(0)->SetDescription("note"); }, {"P~ 0-0"}},
         {"refused rename", [] { theApp.m_programs.GetAt(2)->SetName(""); }, {}},
         {"scale factor", [] { theApp.m_programs.GetAt(0)->SetScaleFactor(720); }, {"P~ 0-0"}},
         {"dwell type (the setpoint rows show it)",

@@ -146,6 +146,10 @@ TEST_F(SetPointListViewTest, AnOpenEditorBlocksSelectAllDeleteAndPaste)
     setPoints->SetEditorOpen(true);
     QTest::keyClick(&List(), Qt::Key_A, Qt::ControlModifier);
     EXPECT_EQ(setPoints->SelectedCount(), 1);
+    QSignalSpy edits(setPoints.get(), &CViewSetPoint::editRequested);
+    Select({2});
+    ASSERT_EQ(edits.count(), 1); // the editor follows the selection
+    EXPECT_EQ(edits[0][0].toInt(), 2);
     setPoints->Delete();
     theApp.m_clipSetPoints.Append(CSetPoint(9, 1, 2));
     setPoints->Paste();

@@ -55,6 +55,12 @@ CViewSetPoint::CViewSetPoint(QWidget* parent) : QWidget(parent)
             [this]()
             {
                 UpdateButtons();
+                // An open setpoint editor follows the selection.
+                const int row = SelectedRow();
+                if (m_bEditorOpen && row >= 0)
+                {
+                    emit editRequested(row);
+                }
                 emit selectionChanged();
             });
     connect(m_pModel, &CSetPointListModel::programChanged, this,
