@@ -142,7 +142,8 @@ size_t CTerminalProgress::Columns() const
 
 void CTerminalProgress::DrawLocked()
 {
-    if (!m_bEnabled)
+    // A bar without its action says nothing; it comes with the first action line.
+    if (!m_bEnabled || m_strAction.empty())
         return;
     const std::string line = Render(Columns());
     if (m_bShown && line == m_strDrawn)
