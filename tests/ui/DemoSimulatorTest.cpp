@@ -1,0 +1,73 @@
+// zorve --demo: the simulator beside the program, on a free port of the device's Ethernet range,
+// and a settings file of its own that points the link at it.
+
+#include "DemoSimulator.h"
+#include "QSettingsProfileStore.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+namespace
+{
+bool Accepts(int port)
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    const bool ok = ::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return ok;
+}
+
+QString Simulator()
+{
+    return QDir(QCoreApplication::applicationDirPath()).filePath("draxo-sim");
+}
+
+TEST(DemoSimulatorTest, StartsOnAPortTheLinkCanUseAndSeedsItsOwnSettings)
+{
+    if (!QFileInfo(Simulator()).isExecutable())
+        GTEST_SKIP() << "draxo-sim is not built";
+    CDemoSimulator demo;
+    QString error;
+    ASSERT_TRUE(demo.Start(Simulator(), error)) << error.toStdString();
+    EXPECT_GE(demo.Port(), 10000);
+    EXPECT_LE(demo.Port(), 10999);
+    EXPECT_TRUE(Accepts(demo.Port()));
+
+    CQSettingsProfileStore settings(demo.SettingsPath().toStdString());
+    EXPECT_EQ(settings.GetProfileInt("COM Settings", "CIPort", 0), 5);
+    EXPECT_EQ(settings.GetProfileInt("COM Settings", "IPAddressPort", 0), demo.Port());
+    EXPECT_EQ(settings.GetProfileInt("COM Settings", "IPAddressByte0", 0), 127);
+    EXPECT_EQ(settings.GetProfileInt("COM Settings", "IPAddressByte3", 0), 1);
+
+    // A second demo at the same time finds a port of its own.
+    CDemoSimulator second;
+    ASSERT_TRUE(second.Start(Simulator(), error)) << error.toStdString();
+    EXPECT_NE(second.Port(), demo.Port());
+
+    const int port = demo.Port();
+    demo.Stop();
+    EXPECT_FALSE(demo.IsRunning());
+    EXPECT_FALSE(Accepts(port));
+}
+
+TEST(DemoSimulatorTest, AMissingSimulatorIsReportedNotWaitedFor)
+{
+    CDemoSimulator demo;
+    QString error;
+    EXPECT_FALSE(demo.Start(QDir::temp().filePath("no-such-draxo-sim"), error));
+    EXPECT_TRUE(error.contains("no-such-draxo-sim"));
+    EXPECT_FALSE(demo.IsRunning());
+}
+} // namespace
