@@ -18,6 +18,12 @@ bool Read(const std::string& path, CWorkbookSheet& sheet, std::string& error)
         error = std::strerror(EISDIR);
         return false;
     }
+    // A pipe or device could keep the reader waiting for ever, and a zip needs seeking anyway.
+    if (std::filesystem::exists(path, ec) && !std::filesystem::is_regular_file(path, ec))
+    {
+        error = WorkbookText::NotAFile;
+        return false;
+    }
     std::ifstream in(path, std::ios::binary);
     if (!in)
     {

@@ -56,6 +56,7 @@ inline constexpr char NotLatin1[] =
     "Cell %s holds a character that a project text cannot hold (only Latin-1 characters).";
 
 // Reading the file.
+inline constexpr char NotAFile[] = "The name is not that of a file (a pipe, a device or the like).";
 inline constexpr char NotAWorkbook[] = "The file is neither an .xlsx nor an .xls workbook.";
 inline constexpr char Damaged[] = "The workbook is damaged: %s";
 inline constexpr char TooLarge[] =
