@@ -69,7 +69,6 @@ void CDlgBusy::Show(QWidget* owner, const QString& text)
     const QRect over = owner->window()->geometry();
     move(over.center() - rect().center());
     show();
-    raise();
 }
 
 void CDlgBusy::Show(const std::string& line1)
