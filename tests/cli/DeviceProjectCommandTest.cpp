@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 
@@ -333,4 +334,26 @@ TEST_P(DeviceMultiUnitTest, OneFailedUnitDoesNotStopTheOthers)
 INSTANTIATE_TEST_SUITE_P(BothLines, DeviceMultiUnitTest, testing::Values(ELine::Pty, ELine::Tcp),
                          [](const testing::TestParamInfo<ELine>& param)
                          { return std::string(LineName(param.param)); });
+} // namespace
+
+namespace
+{
+// Ctrl-C in the middle of a transfer ends it quietly, and the line is free for the next command.
+TEST(DeviceCancel, CtrlCEndsATransferQuietly)
+{
+    CDeviceEnv env;
+    CSimProcess sim({"--baud", "1200"});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    CCliChild child({"transfer", Build(env, "project.zrv"), "--port", sim.PtyLink()},
+                    env.Environment(), CCliChild::EMode::Terminal);
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(child.ReadUntil("Sending program", std::chrono::seconds(20))) << child.Output();
+    child.Signal(SIGINT);
+    EXPECT_EQ(child.Wait(std::chrono::seconds(20)), 1) << child.Output();
+    EXPECT_TRUE(Contains(child.Output(), Texts::Cancelled)) << child.Output();
+    EXPECT_FALSE(Contains(child.Output(), DeviceText::StatusText(29))) << child.Output();
+
+    const CliResult next = env.Run({"info", "--port", sim.PtyLink()});
+    EXPECT_EQ(next.exitCode, 0) << next.err;
+}
 } // namespace
