@@ -13,7 +13,10 @@ CDlgAbout::CDlgAbout(QWidget* parent) : QDialog(parent)
     setWindowTitle(tr("About DRAXO"));
 
     auto* icon = new QLabel(this);
-    icon->setPixmap(QApplication::windowIcon().pixmap(48, 48));
+    QIcon program = QApplication::windowIcon();
+    if (program.isNull())
+        program = QIcon(QStringLiteral(":/icons/hicolor/64x64/apps/zorve.png"));
+    icon->setPixmap(program.pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
     auto* version = new QLabel(tr("DRAXO Version 1.0"), this);
     version->setObjectName(QStringLiteral("version"));

@@ -36,7 +36,7 @@ CHelpWindow::CHelpWindow(QWidget* parent)
 
     m_browser->setSource(QUrl(QString::fromLatin1(MANUAL_URL)));
     const int em = fontMetrics().averageCharWidth();
-    resize(em * 90, fontMetrics().lineSpacing() * 40);
+    resize(em * 110, fontMetrics().lineSpacing() * 44);
 }
 
 void CHelpWindow::ShowTopic(const QString& anchor)
