@@ -108,7 +108,7 @@ void CDeviceSequence::Step()
     {
         if (m_pending)
         {
-            if (!m_link.IsRequestFinished())
+            if (!m_link.IsRequestFinished() || (!m_bCancel && m_link.RestartAfterLateReply()))
                 return;
             const bool bOk = m_link.EndRequest(m_bCancel);
             Continuation next = std::move(m_pending);

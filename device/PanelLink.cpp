@@ -279,6 +279,7 @@ bool CPanelLink::StartCall(std::uint8_t byCode, const std::uint8_t* pData,
     else
         m_request.clear();
     m_dwReplyLen = 0;
+    m_byCode = byCode;
     DrainWake();
     const std::uint32_t st =
         m_comm.ProccessMsgCode(byCode, false, m_request.empty() ? nullptr : m_request.data(),
@@ -312,14 +313,43 @@ bool CPanelLink::IsRequestFinished()
     return !m_bRequestRunning || m_comm.WaitForCompletion(std::chrono::milliseconds(0));
 }
 
+bool CPanelLink::RestartAfterLateReply()
+{
+    if (!m_bRequestRunning || std::chrono::steady_clock::now() >= m_lateReplyUntil ||
+        !m_comm.WaitForCompletion(std::chrono::milliseconds(0)) ||
+        m_comm.m_dwCommErrorCode != COMM_WRONG_CODE)
+        return false;
+    m_comm.TerminateThread();
+    m_comm.m_dwCommErrorCode = COMM_IDLE;
+    // Once is enough: the cut-off request had one reply at most.
+    m_lateReplyUntil = {};
+    m_dwReplyLen = 0;
+    DrainWake();
+    const std::uint32_t st =
+        m_comm.ProccessMsgCode(m_byCode, false, m_request.empty() ? nullptr : m_request.data(),
+                               static_cast<std::uint32_t>(m_request.size()), m_byReply, REPLY_MAX,
+                               &m_dwReplyLen);
+    if (st != COMM_OK)
+    {
+        m_comm.TerminateThread();
+        m_comm.m_dwCommErrorCode = st;
+        Wake();
+        return false;
+    }
+    return true;
+}
+
 bool CPanelLink::EndRequest(bool bQuiet)
 {
     if (!m_bRequestRunning)
         return m_dwLastError == COMM_OK;
     // Every exchange ends by itself within its time-out; this only sleeps.
-    while (!m_comm.WaitForCompletion(std::chrono::seconds(1)))
+    do
     {
-    }
+        while (!m_comm.WaitForCompletion(std::chrono::seconds(1)))
+        {
+        }
+    } while (RestartAfterLateReply());
     m_comm.TerminateThread();
     const std::uint32_t st = m_comm.m_dwCommErrorCode;
     m_comm.m_dwCommErrorCode = COMM_IDLE;
@@ -415,6 +445,10 @@ bool CPanelLink::IsHeldByOther(const void* pOwner) const
 
 void CPanelLink::Release()
 {
+    // A device answers within the longest reply time of a request; a reply cut off by a cancel
+    // can only turn up that long.
+    if (m_comm.IsAbortRequested())
+        m_lateReplyUntil = std::chrono::steady_clock::now() + std::chrono::seconds(3);
     m_comm.Free_CommunicationMedium();
     if (m_bRequestRunning)
     {

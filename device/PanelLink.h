@@ -17,6 +17,7 @@
 #include "DRAXOComm/SerialComm.h"
 
 #include <atomic>
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -99,6 +100,10 @@ public:
     bool IsRequestRunning() const { return m_bRequestRunning; }
     // True once the worker has stored the status; never blocks.
     bool IsRequestFinished();
+    // After a cancel the device may still answer the request that was cut off, and that late
+    // reply can meet the next request, which then fails with "Invalid Message Code". Called when
+    // a request has finished: true when it met such a reply and has been sent again.
+    bool RestartAfterLateReply();
     // Collects the finished request (waiting for it if need be): the status goes to
     // m_dwLastError and is shown unless bQuiet; true for status 0.
     bool EndRequest(bool bQuiet = false);
@@ -160,6 +165,8 @@ private:
     std::uint32_t m_dwReplyLen = 0;
     std::atomic<const void*> m_pOwner{nullptr};
     std::string m_strOpenDevice;
+    std::uint8_t m_byCode = 0;
+    std::chrono::steady_clock::time_point m_lateReplyUntil{};
 };
 
 // The process's one panel link, shared by the desktop program and zorve-cli.
