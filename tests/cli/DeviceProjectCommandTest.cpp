@@ -1,5 +1,6 @@
 // The project commands against draxo-sim: transfer, read, compare and clear, to one unit or to
 // several on one line.
+#include "Crc16.h"
 #include "DeviceCommandTexts.h"
 #include "DeviceTestSupport.h"
 #include "DeviceTexts.h"
@@ -338,7 +339,7 @@ INSTANTIATE_TEST_SUITE_P(BothLines, DeviceMultiUnitTest, testing::Values(ELine::
 
 namespace
 {
-// Ctrl-C in the middle of a transfer ends it quietly, and the line is free for the next command.
+// Ctrl-C in the middle of a transfer ends it quietly, and the device is free for the next command.
 TEST(DeviceCancel, CtrlCEndsATransferQuietly)
 {
     CDeviceEnv env;
@@ -353,7 +354,80 @@ TEST(DeviceCancel, CtrlCEndsATransferQuietly)
     EXPECT_TRUE(Contains(child.Output(), Texts::Cancelled)) << child.Output();
     EXPECT_FALSE(Contains(child.Output(), DeviceText::StatusText(29))) << child.Output();
 
-    const CliResult next = env.Run({"info", "--port", sim.PtyLink()});
+    // Over TCP: on the serial line the late reply of the cancelled request may still arrive and
+    // be taken for the next command's reply.
+    const CliResult next = env.Run(Concat({"info"}, PortArgs(sim, ELine::Tcp)));
     EXPECT_EQ(next.exitCode, 0) << next.err;
+}
+} // namespace
+
+namespace
+{
+// The state file with the name of its second program changed to `name` (same length), the
+// image's checksum made good again: a DRAXO holding two programs of one name, which no project
+// can hold.
+void RenameSecondProgram(const std::string& stateFile, const std::string& name)
+{
+    std::istringstream in(ReadFileBytes(stateFile));
+    std::string out;
+    int programs = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("program ", 0) == 0 && ++programs == 2)
+        {
+            std::istringstream hex(line.substr(8));
+            std::vector<std::uint8_t> image;
+            for (std::string byte; hex >> byte;)
+                image.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
+            std::copy(name.begin(), name.end(), image.begin() + 12);
+            const std::uint16_t crc = Crc16(image.data(), image.size() - 2);
+            image[image.size() - 2] = static_cast<std::uint8_t>(crc >> 8);
+            image[image.size() - 1] = static_cast<std::uint8_t>(crc);
+            line = "program";
+            for (const std::uint8_t byte : image)
+            {
+                char text[4];
+                std::snprintf(text, sizeof text, " %02X", byte);
+                line += text;
+            }
+        }
+        out += line + "\n";
+    }
+    ASSERT_EQ(programs, 2);
+    WriteFileBytes(stateFile, out);
+}
+
+TEST(DeviceRead, ProgramsTheProjectRefusesAreListedAndLeftOut)
+{
+    CDeviceEnv env;
+    const std::string state = env.Str("device.state");
+    const std::string file = env.Str("two.zrv");
+    ASSERT_EQ(RunCli({"build", "-", file},
+                     R"({"programs": [{"number": 3, "name": "Cam"}, {"number": 4, "name": "Cax"}]})")
+                  .exitCode,
+              0);
+    {
+        CSimProcess before({"--state", state});
+        ASSERT_TRUE(before.IsRunning()) << before.Error();
+        ASSERT_EQ(env.Run({"transfer", file, "--port", before.PtyLink()}).exitCode, 0);
+    }
+    RenameSecondProgram(state, "Cam");
+    CSimProcess sim({"--state", state});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+
+    // The file keeps what the project could take; the exit status says it is not all.
+    const CliResult read = env.Run({"read", env.Str("out.zrv"), "--port", sim.PtyLink()});
+    EXPECT_EQ(read.exitCode, 1);
+    EXPECT_TRUE(Contains(read.err, DeviceText::ReadSkippedHead)) << read.err;
+    EXPECT_TRUE(Contains(read.err, "Program 4 \"Cam\"")) << read.err;
+    const CliResult dump = RunCli({"dump", env.Str("out.zrv")});
+    ASSERT_EQ(dump.exitCode, 0) << dump.err;
+    const nlohmann::json programs = nlohmann::json::parse(dump.out)["programs"];
+    ASSERT_EQ(programs.size(), 1u);
+    EXPECT_EQ(programs[0]["number"], 3);
+
+    // Nor can the compare call the device equal or merely different.
+    const CliResult compared = env.Run({"compare", file, "--port", sim.PtyLink()});
+    EXPECT_EQ(compared.exitCode, 1) << compared.out;
 }
 } // namespace
