@@ -2,7 +2,13 @@
 // and a settings file of its own that points the link at it.
 
 #include "DemoSimulator.h"
+#include "MainFrame.h"
 #include "QSettingsProfileStore.h"
+#include "ZORVEApp.h"
+#if __has_include("PanelLink.h")
+#include "PanelLink.h"
+#define HAVE_PANEL_LINK 1
+#endif
 
 #include <QCoreApplication>
 #include <QDir>
@@ -50,6 +56,26 @@ TEST(DemoSimulatorTest, StartsOnAPortTheLinkCanUseAndSeedsItsOwnSettings)
     EXPECT_EQ(settings.GetProfileInt("COM Settings", "IPAddressPort", 0), demo.Port());
     EXPECT_EQ(settings.GetProfileInt("COM Settings", "IPAddressByte0", 0), 127);
     EXPECT_EQ(settings.GetProfileInt("COM Settings", "IPAddressByte3", 0), 1);
+
+#ifdef HAVE_PANEL_LINK
+    // The window's start-up reads them into the link.
+    const CPanelLink& link = ThePanelLink();
+    const auto port = link.m_byPort;
+    const auto ethernetPort = link.m_wEthernetPort;
+    const std::string ip = link.m_strIP;
+    theApp.SetProfileStore(&settings);
+    {
+        CMainFrame frame;
+        frame.LoadSettings();
+    }
+    theApp.SetProfileStore(nullptr);
+    EXPECT_EQ(ThePanelLink().m_byPort, CPanelLink::PORT_ETHERNET);
+    EXPECT_EQ(ThePanelLink().m_wEthernetPort, demo.Port());
+    EXPECT_EQ(ThePanelLink().m_strIP, "127.0.0.1");
+    ThePanelLink().m_byPort = port;
+    ThePanelLink().m_wEthernetPort = ethernetPort;
+    ThePanelLink().m_strIP = ip;
+#endif
 
     // A second demo at the same time finds a port of its own.
     CDemoSimulator second;

@@ -1,5 +1,6 @@
 #include "DemoSimulator.h"
 
+#include "AppSettings.h"
 #include "QSettingsProfileStore.h"
 #include "ShellTexts.h"
 
@@ -7,6 +8,8 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QStringList>
+
+#include <ctime>
 
 namespace
 {
@@ -94,6 +97,12 @@ bool CDemoSimulator::TryPort(const QString& simulator, int port, QString& error)
 void CDemoSimulator::SeedSettings() const
 {
     CQSettingsProfileStore store(SettingsPath().toStdString());
+    // Stored settings are read only from a file that has seen a save; the demo's is one.
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    store.WriteProfileString(SettingsKey::DateSection, SettingsKey::DateEntry,
+                             CAppSettings::FormatDateTime(local));
     const char section[] = "COM Settings";
     store.WriteProfileInt(section, "GroupNumber", 1);
     store.WriteProfileInt(section, "UnitNumber", 1);
