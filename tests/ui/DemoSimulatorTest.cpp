@@ -60,9 +60,9 @@ TEST(DemoSimulatorTest, StartsOnAPortTheLinkCanUseAndSeedsItsOwnSettings)
 #ifdef HAVE_PANEL_LINK
     // The window's start-up reads them into the link.
     const CPanelLink& link = ThePanelLink();
-    const auto port = link.m_byPort;
-    const auto ethernetPort = link.m_wEthernetPort;
-    const std::string ip = link.m_strIP;
+    const auto savedPort = link.m_byPort;
+    const auto savedEthernetPort = link.m_wEthernetPort;
+    const std::string savedIp = link.m_strIP;
     theApp.SetProfileStore(&settings);
     {
         CMainFrame frame;
@@ -72,9 +72,9 @@ TEST(DemoSimulatorTest, StartsOnAPortTheLinkCanUseAndSeedsItsOwnSettings)
     EXPECT_EQ(ThePanelLink().m_byPort, CPanelLink::PORT_ETHERNET);
     EXPECT_EQ(ThePanelLink().m_wEthernetPort, demo.Port());
     EXPECT_EQ(ThePanelLink().m_strIP, "127.0.0.1");
-    ThePanelLink().m_byPort = port;
-    ThePanelLink().m_wEthernetPort = ethernetPort;
-    ThePanelLink().m_strIP = ip;
+    ThePanelLink().m_byPort = savedPort;
+    ThePanelLink().m_wEthernetPort = savedEthernetPort;
+    ThePanelLink().m_strIP = savedIp;
 #endif
 
     // A second demo at the same time finds a port of its own.
