@@ -123,9 +123,10 @@ inline constexpr const char* HelpIo =
     "\"outputs\" [32 booleans, channel 1 first]}.\n"
     "\n"
     "--watch keeps reading until Ctrl-C (SIGINT) or SIGTERM, which end it with exit status 0.\n"
-    "On a terminal the status is redrawn in place; otherwise one JSON object per reading is\n"
-    "printed, one line each. --interval sets the least time between two readings in\n"
-    "milliseconds (default 100). A failed reading ends the watch with exit status 1.\n"
+    "On a terminal the status is redrawn in place; with --json, or when stdout is not a\n"
+    "terminal, each reading is one JSON object on a line of its own. --interval sets the least\n"
+    "time between two readings in milliseconds (default 100). A failed reading ends the watch\n"
+    "with exit status 1.\n"
     ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
 
 inline constexpr const char* HelpFirmware =

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -168,5 +169,40 @@ TEST(DeviceSettings, TheSavedEthernetConnectionIsUsed)
     const CliResult result = env.Run({"info", "--json"});
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(nlohmann::json::parse(result.out)["type"], "p");
+}
+} // namespace
+
+namespace
+{
+// Without ZORVE_SETTINGS the command reads the desktop program's own file, below
+// $XDG_CONFIG_HOME.
+TEST(DeviceSettings, WithoutTheVariableTheDesktopProgramsFileIsRead)
+{
+    CSimProcess sim({"--master", "--address", "3,9"});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    CDeviceEnv env;
+    std::filesystem::create_directories(env.Path("config/DRAXO"));
+    WriteFileBytes(env.Path("config/DRAXO/1.0.conf"),
+                   "[COM%20Settings]\nGroupNumber=3\nUnitNumber=9\nCIPort=1\nDevicePath=" +
+                       sim.PtyLink() + "\n\n[LastUsedDateTime]\nDateTime=18.12.2026 10:00:00\n");
+    env.extraEnv = {"ZORVE_SETTINGS=", "XDG_CONFIG_HOME=" + env.Str("config"),
+                    "HOME=" + env.Str("home")};
+    const CliResult result = env.Run({"info", "--json"});
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(nlohmann::json::parse(result.out)["throughMaster"], true);
+}
+
+// Whatever ports this machine has, each is one line: the device path, a tab, its description.
+TEST(DevicePorts, ListsOnePortPerLine)
+{
+    CDeviceEnv env;
+    const CliResult result = env.Run({"ports"});
+    EXPECT_EQ(result.exitCode, 0) << result.err;
+    std::istringstream lines(result.out);
+    for (std::string line; std::getline(lines, line);)
+    {
+        EXPECT_EQ(line.rfind("/dev/", 0), 0u) << line;
+        EXPECT_NE(line.find('\t'), std::string::npos) << line;
+    }
 }
 } // namespace

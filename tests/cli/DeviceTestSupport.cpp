@@ -110,8 +110,13 @@ void CDeviceEnv::WriteSettings(const std::string& comSettingsBody) const
 
 std::vector<std::string> CDeviceEnv::Environment() const
 {
-    std::vector<std::string> extra{std::string("ZORVE_SETTINGS=") + m_settings};
-    extra.insert(extra.end(), extraEnv.begin(), extraEnv.end());
+    // The test's own entries win over the private settings file.
+    std::vector<std::string> extra = extraEnv;
+    bool ownSettings = false;
+    for (const std::string& entry : extraEnv)
+        ownSettings = ownSettings || entry.rfind("ZORVE_SETTINGS=", 0) == 0;
+    if (!ownSettings)
+        extra.push_back(std::string("ZORVE_SETTINGS=") + m_settings);
     return Merge(extra);
 }
 
