@@ -184,12 +184,15 @@ std::string CPanelLink::GetPortDescription() const
 
 std::string CPanelLink::CommErrorText(std::uint32_t dwStatus) const
 {
+    return CommErrorText(dwStatus, m_comm.GetLastErrno(), m_comm.GetLastDevicePath());
+}
+
+std::string CPanelLink::CommErrorText(std::uint32_t dwStatus, int err, const std::string& device)
+{
     std::string text = DeviceText::StatusText(dwStatus);
-    const int err = m_comm.GetLastErrno();
     const bool bPortFailure = dwStatus == COMM_PORT_OPEN_FAILED ||
                               dwStatus == COMM_PORT_ACCESS_DENIED ||
                               (err != 0 && dwStatus == static_cast<std::uint32_t>(err));
-    const std::string& device = m_comm.GetLastDevicePath();
     if (!bPortFailure || device.empty())
         return text;
     std::string detail;

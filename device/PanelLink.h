@@ -84,6 +84,9 @@ public:
     void ShowCommError(std::uint32_t dwStatus);
     // The box text ShowCommError would show.
     std::string CommErrorText(std::uint32_t dwStatus) const;
+    // The same for a status with the errno and device of the failed open.
+    static std::string CommErrorText(std::uint32_t dwStatus, int nErrno,
+                                     const std::string& strDevice);
 
     bool DetectDeviceType();
     void Release();
