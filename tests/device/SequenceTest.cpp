@@ -273,3 +273,59 @@ INSTANTIATE_TEST_SUITE_P(
         return std::string(std::get<0>(p.param) == EMedium::Pty ? "Pty_" : "Tcp_") +
                std::get<1>(p.param).name;
     });
+
+namespace
+{
+class Stations : public ::testing::Test, public DeviceFixture
+{
+protected:
+    void SetUp() override { SetUpDevice(); }
+    void TearDown() override { TearDownDevice(); }
+};
+} // namespace
+
+TEST_F(Stations, OneProjectToSeveralUnitsOnOneLine)
+{
+    // Three masters on one line; the third refuses program blocks.
+    CSimProcess sim({"--station", "2,5", "--station", "3,7", "--station", "4,9", "--fault",
+                     "error:35:6@4,9"});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    Connect(sim, EMedium::Pty);
+    BuildProject();
+    struct SUnit
+    {
+        std::uint8_t group;
+        std::uint16_t unit;
+        ESequenceResult expected;
+    } units[] = {{2, 5, ESequenceResult::Succeeded},
+                 {3, 7, ESequenceResult::Succeeded},
+                 {4, 9, ESequenceResult::Failed}};
+    for (const SUnit& u : units)
+    {
+        SCOPED_TRACE(StrFormat("unit %d,%d", u.group, u.unit));
+        link->m_byGroup = u.group;
+        link->m_wUnit = u.unit;
+        CTransferSequence transfer(*link);
+        EXPECT_EQ(transfer.Run(), u.expected);
+        EXPECT_TRUE(link->IsThroughMaster());
+    }
+    EXPECT_EQ(Shown(), (std::vector<std::string>{DeviceText::StatusText(6)}));
+    const Bytes sent = ProjectBytes();
+
+    for (const SUnit& u : units)
+    {
+        SCOPED_TRACE(StrFormat("unit %d,%d", u.group, u.unit));
+        messages.Clear();
+        link->m_byGroup = u.group;
+        link->m_wUnit = u.unit;
+        CReadSequence read(*link);
+        const ESequenceResult result = read.Run();
+        if (u.expected == ESequenceResult::Succeeded)
+        {
+            EXPECT_EQ(result, ESequenceResult::Succeeded) << ::testing::PrintToString(Shown());
+            EXPECT_EQ(ProjectBytes(), sent);
+        }
+        else
+            EXPECT_NE(ProjectBytes(), sent) << "the refused unit holds no complete project";
+    }
+}
