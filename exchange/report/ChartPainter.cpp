@@ -180,7 +180,7 @@ void DrawChart(QPainter& painter, const CProgram& program, const CChartLayout& l
     {
         const CSetPoint& sp = setPoints[static_cast<size_t>(bar.setPoint)];
         const uint32_t type = program.GetChannelDwellType(sp.GetChannel());
-        const bool marked = bar.setPoint == options.movingSetPoint;
+        const bool marked = bar.setPoint == options.movingSetPoint || bar.setPoint == options.selectedSetPoint;
         Box(painter, bar.rect, BarColour(type), marked ? QColor(Qt::black) : kOutline);
     }
     if (options.showValues)

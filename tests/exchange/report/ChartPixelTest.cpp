@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 using filetest::AppFixture;
 
 namespace
@@ -41,6 +43,9 @@ TEST_F(ChartPixelTest, BarsAndGapsIncludingAWrappedBar)
     filetest::AddSetPoint(program, 5, 10, 20);
     filetest::AddSetPoint(program, 6, 180, 4000);
     const QImage image = Draw(program);
+    // For a person to look at: ZORVE_CHART_SHOTS=<folder>.
+    if (const char* folder = std::getenv("ZORVE_CHART_SHOTS"))
+        image.save(QString::fromLocal8Bit(folder) + QStringLiteral("/chart.png"));
     // Row of channel 3: y 175 .. 189; one pixel per degree from x 80.
     const int y = 95 + 2 * 40 + 7;
     const struct
