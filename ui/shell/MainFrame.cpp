@@ -1,5 +1,6 @@
 #include "MainFrame.h"
 
+#include "CommandIcons.h"
 #include "DlgAbout.h"
 #include "DlgBusy.h"
 #include "DlgProjectInfo.h"
@@ -70,47 +71,6 @@ bool IsProjectFile(const QString& path)
     return path.endsWith(QString::fromLatin1(DocText::FileExtension), Qt::CaseInsensitive);
 }
 
-QStyle::StandardPixmap Fallback(int id)
-{
-    switch (id)
-    {
-    case ID_FILE_NEW:
-        return QStyle::SP_FileIcon;
-    case ID_FILE_OPEN:
-        return QStyle::SP_DialogOpenButton;
-    case ID_FILE_SAVE:
-        return QStyle::SP_DialogSaveButton;
-    case ID_FILE_PRINT:
-        return QStyle::SP_FileDialogDetailedView;
-    case ID_APP_ABOUT:
-        return QStyle::SP_MessageBoxQuestion;
-    case ID_FILE_TRANSFER:
-        return QStyle::SP_ArrowUp;
-    case ID_FILE_READ_DRAXO:
-        return QStyle::SP_ArrowDown;
-    case ID_DRAXO_INFORMATION:
-        return QStyle::SP_MessageBoxInformation;
-    case ID_DRAXO_CLEAR_MEMORY:
-        return QStyle::SP_TrashIcon;
-    case ID_DRAXO_UPGRADE_FIRMWARE:
-        return QStyle::SP_DriveHDIcon;
-    case ID_ONLINE_AUTOZERO:
-        return QStyle::SP_MediaSkipBackward;
-    case ID_ONLINE_IO_STATUS:
-        return QStyle::SP_BrowserReload;
-    case ID_VIEW_SETPOINT_VALUES:
-        return QStyle::SP_FileDialogInfoView;
-    case ID_EXPORT_EXCEL:
-    case ID_EXPORT_CSV:
-        return QStyle::SP_ArrowForward;
-    case ID_IMPORT_EXCEL:
-    case ID_IMPORT_CSV:
-        return QStyle::SP_ArrowBack;
-    default:
-        return QStyle::SP_CustomBase;
-    }
-}
-
 // A pane of the splitter whose widget is not part of this build: a framed, labelled stand-in.
 QWidget* Placeholder(QWidget* parent, const char* title, const char* text)
 {
@@ -172,14 +132,12 @@ void CMainFrame::CreateActions()
             action->setShortcuts(command.shortcut);
         if (command.toolTip != nullptr)
             action->setToolTip(QString::fromLatin1(command.toolTip));
+        // The desktop's own pictures for the common file commands, ours for the device's.
         if (command.icon != nullptr && *command.icon != '\0')
-        {
-            const QStyle::StandardPixmap fallback = Fallback(command.id);
-            const QIcon standard = fallback != QStyle::SP_CustomBase
-                                       ? style()->standardIcon(fallback)
-                                       : QIcon();
-            action->setIcon(QIcon::fromTheme(QString::fromLatin1(command.icon), standard));
-        }
+            action->setIcon(QIcon::fromTheme(QString::fromLatin1(command.icon),
+                                             CommandIcon(command.id)));
+        else
+            action->setIcon(CommandIcon(command.id));
         action->setCheckable(command.checkable);
         const int id = command.id;
         connect(action, &QAction::triggered, this, [this, id] { OnCommand(id); });

@@ -52,7 +52,7 @@ struct SShellCommand
     const char* prompt;
     // Tool-tip of the toolbar button; null: not on the toolbar.
     const char* toolTip;
-    // Theme icon name for the toolbar button.
+    // Name of the desktop theme's icon for it; empty: the program's own picture (if any).
     const char* icon;
     bool separatorBefore;
     bool checkable;
