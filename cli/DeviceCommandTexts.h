@@ -60,8 +60,8 @@ inline constexpr const char* HelpClear =
     "Usage: zorve-cli clear [--yes] [CONNECTION]\n"
     "\n"
     "Clears the memory of the DRAXO: its system attributes and every program are gone. Without\n"
-    "--yes the command asks first when its standard input is a terminal, and refuses (exit\n"
-    "status 2) when it is not.\n" ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
+    "--yes the command asks first when its standard input is a terminal (any answer but y\n"
+    "keeps the memory, exit status 1), and refuses (exit status 2) when it is not.\n" ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
 
 inline constexpr const char* HelpTransfer =
     "Usage: zorve-cli transfer FILE.zrv [CONNECTION]\n"
