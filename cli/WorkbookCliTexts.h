@@ -22,11 +22,11 @@ inline constexpr const char* HelpImportXlsx =
 inline constexpr const char* HelpPrint =
     "Usage: zorve-cli print FILE.zrv --pdf OUT.pdf [--program N] [--no-system] [--no-graphics]\n"
     "\n"
-    "Prints the report of FILE.zrv into the PDF file OUT.pdf (A4 unless the environment's\n"
-    "default page size says otherwise): the system-attributes page, every program (or only\n"
-    "program number N) with its speed compensation and setpoints, and one chart page per\n"
-    "printed program. --no-system leaves out the system attributes, --no-graphics the charts.\n"
-    "A program number the project does not have is refused.\n";
+    "Prints the report of FILE.zrv into the PDF file OUT.pdf on A4 pages: the system-attributes\n"
+    "page, every program (or only program number N) with its speed compensation and setpoints,\n"
+    "and one chart page per printed program. --no-system leaves out the system attributes,\n"
+    "--no-graphics the charts. A program number the project does not have is refused. No display\n"
+    "is needed. An existing OUT.pdf is replaced only once the new one is complete.\n";
 
 inline constexpr const char* SameFile = "the output file is the input file: ";
 inline constexpr const char* MissingPdf = "--pdf OUT.pdf is required";

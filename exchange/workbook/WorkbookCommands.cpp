@@ -9,8 +9,6 @@
 #include "ZORVEApp.h"
 #include "csv/CsvTexts.h"
 
-#include <algorithm>
-#include <cctype>
 
 namespace
 {
@@ -21,19 +19,6 @@ bool Refuse(const std::string& text, unsigned flags)
     return false;
 }
 } // namespace
-
-bool IsWorkbookName(const std::string& path)
-{
-    std::string lower = path;
-    std::transform(lower.begin(), lower.end(), lower.begin(),
-                   [](unsigned char ch) { return static_cast<char>(std::tolower(ch)); });
-    auto endsWith = [&lower](const char* tail)
-    {
-        const std::string t = tail;
-        return lower.size() > t.size() && lower.compare(lower.size() - t.size(), t.size(), t) == 0;
-    };
-    return endsWith(".xlsx") || endsWith(".xls");
-}
 
 bool ExportProjectToExcel(const std::string& path, bool announce)
 {

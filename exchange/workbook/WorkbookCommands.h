@@ -16,6 +16,3 @@ bool ReadWorkbookForImport(const std::string& path, CWorkbookSheet& sheet);
 bool ImportWorkbookSheet(const CWorkbookSheet& sheet, const std::string& path);
 // Both: a file that cannot be read or is refused leaves the project as it was.
 bool ImportProjectFromExcel(const std::string& path);
-
-// True when the name ends in .xlsx or .xls (any letter case), the names the file dialog offers.
-bool IsWorkbookName(const std::string& path);
