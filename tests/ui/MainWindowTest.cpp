@@ -65,7 +65,7 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler)
                                          ID_ONLINE_AUTOZERO,    ID_ONLINE_IO_STATUS,
                                          ID_ZOOM_IN,            ID_ZOOM_OUT,
                                          ID_VIEW_SETPOINT_VALUES};
-    // Another part's dialog when it is built in, else a plain "not available".
+    // Another part's dialog or message when it is built in, else a plain "not available".
     const std::set<int> dialogOrNotAvailable = {ID_SETUP_SYSTEM_ATTRIBUTES, ID_EXPORT_EXCEL,
                                                 ID_EXPORT_CSV,  ID_IMPORT_EXCEL,
                                                 ID_IMPORT_CSV,  ID_FILE_PRINT,
@@ -94,10 +94,11 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler)
             EXPECT_TRUE(sawModal);
         if (deviceOrChart.count(command.id) != 0)
             EXPECT_TRUE(saidNotAvailable);
+        // An empty project may be refused with a message of the command's own.
         if (dialogOrNotAvailable.count(command.id) != 0)
-            EXPECT_TRUE(sawModal || saidNotAvailable);
+            EXPECT_TRUE(sawModal || m_messages.Count() > 0);
         // Nothing is silently ignored: the commands that change nothing visible say so.
-        if (!sawModal && !saidNotAvailable)
+        if (!sawModal && m_messages.Count() == 0)
             EXPECT_TRUE(command.id == ID_FILE_NEW || command.id == ID_FILE_OPEN ||
                         command.id == ID_FILE_SAVE || command.id == ID_FILE_SAVE_AS ||
                         command.id == ID_APP_EXIT || command.id == ID_VIEW_TOOLBAR ||

@@ -6,6 +6,10 @@
 #include "ShellFixture.h"
 #include "WindowPlacement.h"
 
+#if __has_include("PanelLink.h")
+#define ZORVE_TEST_HAVE_PANEL_LINK 1
+#endif
+
 #include <QGuiApplication>
 #include <QScreen>
 
@@ -245,5 +249,9 @@ TEST_F(WindowPlacementTest, SettingsAreWrittenOnlyWhenAProjectIsSaved)
     EXPECT_FALSE(m_store->GetProfileString("LastUsedDateTime", "DateTime").empty());
     EXPECT_EQ(m_store->GetProfileInt("WindowPlacement", "ShowState", 0), SW_SHOWMAXIMIZED);
     EXPECT_EQ(m_store->GetProfileString("PathToProjectFolder", "Path"), m_dir.Path() + "/");
+#if ZORVE_TEST_HAVE_PANEL_LINK
+    // The link's communication settings go with them.
+    EXPECT_NE(m_store->GetProfileInt("COM Settings", "CIPort", 0), 0);
+#endif
 }
 } // namespace
