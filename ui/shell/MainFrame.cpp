@@ -130,6 +130,9 @@ void CMainFrame::CreateActions()
         action->setStatusTip(QString::fromLatin1(command.prompt));
         if (command.shortcut != QKeySequence::UnknownKey)
             action->setShortcuts(command.shortcut);
+        // Desktops without a binding of their own for Save As get the common one.
+        if (command.shortcut == QKeySequence::SaveAs && action->shortcuts().isEmpty())
+            action->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
         if (command.toolTip != nullptr)
             action->setToolTip(QString::fromLatin1(command.toolTip));
         // The desktop's own pictures for the common file commands, ours for the device's.
