@@ -12,6 +12,7 @@
 #include "ViewProgram.h"
 #include "ViewSetPoint.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QMenu>
 #include <QPushButton>
@@ -246,5 +247,29 @@ TEST_F(ProgramListViewTest, SelectProgramNumber)
     EXPECT_EQ(programs->SelectedCount(), 1);
     EXPECT_FALSE(programs->SelectProgramNumber(99));
     EXPECT_EQ(programs->SelectedRow(), 2);
+}
+} // namespace
+
+namespace
+{
+// A window action on Ctrl+C (as a menu might add) must not take the key from the list.
+TEST_F(ProgramListViewTest, ListKeysWinOverWindowShortcuts)
+{
+    QWidget window;
+    programs->setParent(&window);
+    QAction copyAction(&window);
+    copyAction.setShortcut(QKeySequence::Copy);
+    window.addAction(&copyAction);
+    QSignalSpy triggered(&copyAction, &QAction::triggered);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    Select({2});
+    List().setFocus();
+    QTest::keyClick(&List(), Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(triggered.count(), 0);
+    ASSERT_EQ(theApp.m_clipPrograms.GetCount(), 1);
+    EXPECT_EQ(theApp.m_clipPrograms.GetAt(0)->GetNumber(), 12u);
+    programs->setParent(nullptr);
 }
 } // namespace

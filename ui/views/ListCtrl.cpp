@@ -75,6 +75,27 @@ void CListCtrl::SelectOnly(int row)
     scrollTo(index);
 }
 
+namespace
+{
+bool IsListKey(const QKeyEvent* event)
+{
+    return event->key() == Qt::Key_Delete || event->matches(QKeySequence::SelectAll) ||
+           event->matches(QKeySequence::Copy) || event->matches(QKeySequence::Paste);
+}
+} // namespace
+
+bool CListCtrl::event(QEvent* event)
+{
+    // The list's keys stay the list's while it has the focus, even if a window action claims
+    // the same shortcut.
+    if (event->type() == QEvent::ShortcutOverride && IsListKey(static_cast<QKeyEvent*>(event)))
+    {
+        event->accept();
+        return true;
+    }
+    return QTableView::event(event);
+}
+
 void CListCtrl::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Delete)

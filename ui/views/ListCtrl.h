@@ -28,6 +28,7 @@ signals:
     void doubleClickedAnywhere();
 
 protected:
+    bool event(QEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void mouseDoubleClickEvent(QMouseEvent* event) override;
 };
