@@ -46,9 +46,11 @@ ctest_logged() {
     local label=$1 log="$LOGS/ctest-${#ctest_summaries[@]}.log" status=0
     shift
     "$@" 2>&1 | tee "$log" || status=$?
-    local summary
+    local summary reports
     summary=$(grep -E '^[0-9]+% tests passed, [0-9]+ tests? failed out of [0-9]+' "$log" | tail -n 1)
-    ctest_summaries+=("$label" "${summary:-no ctest summary (see above)}")
+    # A sanitizer report fails the stage even when every test passed: say so beside the count.
+    reports=$(grep -E '^test-sanitized: ' "$log" | tail -n 1)
+    ctest_summaries+=("$label${reports:+ ($reports)}" "${summary:-no ctest summary (see above)}")
     return "$status"
 }
 
@@ -62,7 +64,7 @@ configure_and_build() {
 
 normal_stage() {
     ./scripts/build.sh || return
-    ctest_logged "normal" ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 300
+    ctest_logged "Normal build" ctest --test-dir build --output-on-failure -j "$JOBS" --timeout 300
 }
 
 asan_stage() {
