@@ -26,6 +26,11 @@ inline const char* LineName(ELine line)
     return line == ELine::Pty ? "Pty" : "Tcp";
 }
 
+inline void PrintTo(ELine line, std::ostream* out)
+{
+    *out << LineName(line);
+}
+
 // "--port" and its value for the line.
 std::vector<std::string> PortArgs(const zorve::test::CSimProcess& sim, ELine line);
 
