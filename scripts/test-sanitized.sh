@@ -28,8 +28,16 @@ export UBSAN_OPTIONS="${UBSAN_OPTIONS:+$UBSAN_OPTIONS:}$common:halt_on_error=1"
 export LSAN_OPTIONS="${LSAN_OPTIONS:+$LSAN_OPTIONS:}suppressions=$SUPP/lsan.supp:print_suppressions=0"
 export TSAN_OPTIONS="${TSAN_OPTIONS:+$TSAN_OPTIONS:}$common:second_deadlock_stack=1:suppressions=$SUPP/tsan.supp"
 
+# ThreadSanitizer of this toolchain cannot map its shadow memory when the kernel spreads mappings
+# over more than 28 random bits; without address randomisation it always can.
+launcher=()
+if grep -qE '^ZORVE_SANITIZE:STRING=.*thread' "$BUILD_DIR/CMakeCache.txt" &&
+    [ "$(cat /proc/sys/vm/mmap_rnd_bits 2>/dev/null || echo 0)" -gt 28 ]; then
+    launcher=(setarch "$(uname -m)" --addr-no-randomize)
+fi
+
 status=0
-ctest --test-dir "$BUILD_DIR" --output-on-failure "$@" || status=$?
+"${launcher[@]}" ctest --test-dir "$BUILD_DIR" --output-on-failure "$@" || status=$?
 
 shopt -s nullglob
 reports=("$REPORTS"/report.*)
