@@ -48,18 +48,18 @@ bool CDeviceSession::Connect(const SDeviceOptions& options)
     link.LoadSettings();
     if (options.port)
     {
-        SPortSpec spec;
+        SPortSpec port;
         std::string error;
-        if (!ParsePortSpec(*options.port, spec, error))
+        if (!ParsePortSpec(*options.port, port, error))
         {
             Print(error);
             return false;
         }
         // COMn names the serial device the settings give that port, as the desktop program
         // opens it; only another port number goes back to the usual device.
-        const bool sameCom = spec.eKind == EPortKind::Com && spec.nCom == link.m_byPort;
+        const bool sameCom = port.eKind == EPortKind::Com && port.nCom == link.m_byPort;
         if (!sameCom)
-            link.ApplyPortSpec(spec);
+            link.ApplyPortSpec(port);
     }
     if (options.group)
         link.m_byGroup = static_cast<std::uint8_t>(*options.group);
