@@ -154,6 +154,26 @@ TEST_F(MainWindowTest, MenusShortcutsAndPromptsAreThoseOfTheCommandTable)
     EXPECT_EQ(buttons, 17);
 }
 
+TEST_F(MainWindowTest, AnEditorCanLockTheMenusAndTheToolbar)
+{
+    const QList<QAction*> menus = m_frame->menuBar()->actions();
+    auto* toolbar = m_frame->findChild<QToolBar*>("toolbar");
+    m_frame->EnableMainMenu(false);
+    for (QAction* menu : menus)
+        EXPECT_FALSE(menu->isEnabled());
+    EXPECT_FALSE(toolbar->isEnabled());
+
+    m_frame->EnableMainMenu(true, 2);
+    EXPECT_TRUE(menus[2]->isEnabled());
+    EXPECT_FALSE(menus[1]->isEnabled());
+    EXPECT_FALSE(toolbar->isEnabled());
+
+    m_frame->EnableMainMenu(true);
+    for (QAction* menu : menus)
+        EXPECT_TRUE(menu->isEnabled());
+    EXPECT_TRUE(toolbar->isEnabled());
+}
+
 TEST_F(MainWindowTest, TitleAndProjectSizeFollowTheProject)
 {
     EXPECT_EQ(m_frame->windowTitle(), "Untitled[*] - DRAXO");

@@ -226,8 +226,10 @@ void CMainFrame::CreateStatusBar()
     m_sizeLabel->setObjectName(QStringLiteral("projectSize"));
     m_sizeLabel->setMinimumWidth(m_sizeLabel->fontMetrics().horizontalAdvance(
         QStringLiteral("Project size: 125952 bytes    (Max 125952 bytes)")) + 12);
+    m_sizeLabel->setContentsMargins(8, 0, 8, 0);
     m_demoLabel = new QLabel(this);
     m_demoLabel->setObjectName(QStringLiteral("demoNote"));
+    m_demoLabel->setContentsMargins(8, 0, 8, 0);
     m_demoLabel->setVisible(false);
     statusBar()->addPermanentWidget(m_demoLabel);
     statusBar()->addPermanentWidget(m_sizeLabel);
@@ -312,6 +314,17 @@ void CMainFrame::UpdateTitle()
     setWindowModified(theApp.m_bModified != 0);
     if (!m_doc.GetPathName().empty())
         setWindowFilePath(QString::fromStdString(m_doc.GetPathName()));
+}
+
+void CMainFrame::EnableMainMenu(bool enable, int item)
+{
+    const QList<QAction*> menus = menuBar()->actions();
+    for (int i = 0; i < menus.size(); ++i)
+        if (item < 0 || i == item)
+            menus[i]->setEnabled(enable);
+    // While an editor owns the project the toolbar must not reach around it either.
+    if (item < 0)
+        m_toolbar->setEnabled(enable);
 }
 
 // --- settings ---

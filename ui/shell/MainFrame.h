@@ -73,6 +73,10 @@ public:
     void SetOpenChooser(FileChooser chooser) { m_openChooser = std::move(chooser); }
     void SetSaveChooser(FileChooser chooser) { m_saveChooser = std::move(chooser); }
 
+    // Enables or greys the menu-bar popup at position `item`, or with -1 every popup and the
+    // toolbar (the modeless editors lock the rest of the window while they are open).
+    void EnableMainMenu(bool enable, int item = -1);
+
     // Runs the command with this id as its menu item would.
     void OnCommand(int id);
 
