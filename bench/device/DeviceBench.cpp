@@ -1,0 +1,259 @@
+// How close a transfer and a read of a full project come to the line's own time, and how many
+// I/O readings a second the monitor gets, against draxo-sim.
+#include "IOMonitor.h"
+#include "PanelLink.h"
+#include "ReadSequence.h"
+#include "ScriptedMessageService.h"
+#include "SimChild.h"
+#include "TransferSequence.h"
+#include "ZORVEApp.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <unistd.h>
+
+namespace
+{
+using Clock = std::chrono::steady_clock;
+
+double Seconds(Clock::duration d)
+{
+    return std::chrono::duration<double>(d).count();
+}
+
+// A project just under the device's limit: programs of 256 setpoints, topped up with smaller
+// ones until nothing more fits.
+void BuildFullProject()
+{
+    theApp.ResetProject();
+    std::uint32_t number = 1;
+    for (int setPoints = 256; setPoints >= 0; setPoints = setPoints > 8 ? setPoints / 2 : setPoints - 1)
+    {
+        for (;;)
+        {
+            CProgram program;
+            program.SetNumber(number);
+            program.SetName("P" + std::to_string(number));
+            for (int c = 0; c < 32; ++c)
+                program.SetDwellType(1, c);
+            for (int i = 0; i < setPoints; ++i)
+            {
+                const auto on = static_cast<std::uint32_t>(i / 32 * 40);
+                program.AddSetPoint(CSetPoint(static_cast<std::uint32_t>(i % 32 + 1), on, on + 9));
+            }
+            if (!theApp.CanAdd(program.GetImageSize()) || !theApp.m_programs.AddProgram(program))
+                break;
+            ++number;
+        }
+    }
+}
+
+// Bytes the simulator's frame log shows on the line (requests in, replies out).
+unsigned long LineBytes(const std::string& log)
+{
+    std::ifstream in(log);
+    unsigned long total = 0;
+    for (std::string line; std::getline(in, line);)
+    {
+        std::istringstream words(line);
+        std::string seconds, endpoint, direction;
+        words >> seconds >> endpoint >> direction;
+        if (direction != "rx" && direction != "tx")
+            continue;
+        for (std::string word; words >> word && word != "#";)
+            if (word.size() == 2)
+                ++total;
+    }
+    return total;
+}
+
+void Truncate(const std::string& path)
+{
+    std::ofstream(path, std::ios::trunc);
+}
+
+void UsePty(CPanelLink& link, const CSimChild& sim)
+{
+    SPortSpec spec;
+    spec.eKind = EPortKind::Device;
+    spec.strDevice = sim.PtyLink();
+    link.ApplyPortSpec(spec);
+}
+
+void UseTcp(CPanelLink& link, const CSimChild& sim)
+{
+    SPortSpec spec;
+    spec.eKind = EPortKind::Tcp;
+    spec.strHost = "127.0.0.1";
+    spec.wTcpPort = sim.TcpPort();
+    link.ApplyPortSpec(spec);
+}
+
+bool TransferAndRead(CPanelLink& link, double& transfer, double& read)
+{
+    BuildFullProject();
+    auto t0 = Clock::now();
+    CTransferSequence t(link);
+    if (t.Run() != ESequenceResult::Succeeded)
+        return false;
+    transfer = Seconds(Clock::now() - t0);
+    t0 = Clock::now();
+    CReadSequence r(link);
+    if (r.Run() != ESequenceResult::Succeeded)
+        return false;
+    read = Seconds(Clock::now() - t0);
+    return true;
+}
+
+std::string DefaultSim()
+{
+    std::error_code ec;
+    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (!ec)
+        return (self.parent_path() / "draxo-sim").string();
+    return "draxo-sim";
+}
+
+void Failed(const CScriptedMessageService& messages, const char* what)
+{
+    std::printf("  %s failed:", what);
+    for (const auto& box : messages.All())
+        std::printf(" [%s]", box.text.c_str());
+    std::printf("\n");
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::setvbuf(stdout, nullptr, _IOLBF, 0);
+    std::string sim = DefaultSim();
+    int baud = 38400;
+    double monitorSeconds = 3.0;
+    for (int i = 1; i < argc; ++i)
+    {
+        const std::string a = argv[i];
+        if (a == "--sim" && i + 1 < argc)
+            sim = argv[++i];
+        else if (a == "--baud" && i + 1 < argc)
+            baud = std::max(300, std::atoi(argv[++i]));
+        else if (a == "--quick")
+            monitorSeconds = 1.0;
+        else
+        {
+            std::fprintf(stderr, "usage: %s [--sim PATH] [--baud B] [--quick]\n", argv[0]);
+            return a == "--help" ? 0 : 2;
+        }
+    }
+    CScriptedMessageService messages;
+    theApp.SetMessageService(&messages);
+
+    BuildFullProject();
+    std::printf("Project of %d programs, %u bytes (limit %u)\n", theApp.m_programs.GetCount(),
+                theApp.GetProjectSize(), MAX_PROJECT_SIZE);
+
+    {
+        const std::string log = (std::filesystem::temp_directory_path() /
+                                 ("zorve-device-bench-" + std::to_string(::getpid()) + ".log"))
+                                    .string();
+        CSimChild child(sim, {"--baud", std::to_string(baud), "--log", log});
+        if (!child.IsReady())
+        {
+            std::printf("simulator not available: %s\n", child.Error().c_str());
+            return 1;
+        }
+        CPanelLink link;
+        UsePty(link, child);
+        const double byteSeconds = 10.0 / baud;
+
+        BuildFullProject();
+        Truncate(log);
+        auto t0 = Clock::now();
+        CTransferSequence transfer(link);
+        if (transfer.Run() != ESequenceResult::Succeeded)
+            Failed(messages, "transfer");
+        else
+        {
+            const double took = Seconds(Clock::now() - t0);
+            const unsigned long bytes = LineBytes(log);
+            std::printf("Transfer at %d baud (pty): %.2f s for %lu line bytes, line time %.2f s, "
+                        "ratio %.3f (goal <= 1.03)\n",
+                        baud, took, bytes, bytes * byteSeconds, took / (bytes * byteSeconds));
+        }
+        Truncate(log);
+        t0 = Clock::now();
+        CReadSequence read(link);
+        if (read.Run() != ESequenceResult::Succeeded)
+            Failed(messages, "read");
+        else
+        {
+            const double took = Seconds(Clock::now() - t0);
+            const unsigned long bytes = LineBytes(log);
+            std::printf("Read at %d baud (pty):     %.2f s for %lu line bytes, line time %.2f s, "
+                        "ratio %.3f (goal <= 1.03)\n",
+                        baud, took, bytes, bytes * byteSeconds, took / (bytes * byteSeconds));
+        }
+
+        Truncate(log);
+        CIOMonitor monitor(link);
+        monitor.SetMinimumInterval(std::chrono::milliseconds(0));
+        struct CStopper : IIOMonitorObserver
+        {
+            CIOMonitor* pMonitor = nullptr;
+            Clock::time_point end;
+            void OnReading(const IOStatus&) override
+            {
+                if (Clock::now() >= end)
+                    pMonitor->Stop();
+            }
+        } stopper;
+        stopper.pMonitor = &monitor;
+        monitor.SetObserver(&stopper);
+        link.SetThroughMaster(false);
+        t0 = Clock::now();
+        stopper.end = t0 + std::chrono::duration_cast<Clock::duration>(
+                               std::chrono::duration<double>(monitorSeconds));
+        if (monitor.Run() != ESequenceResult::Succeeded)
+            Failed(messages, "monitor");
+        else if (monitor.GetReadings() > 0)
+        {
+            const double took = Seconds(Clock::now() - t0);
+            const unsigned long bytes = LineBytes(log);
+            const double perReading = static_cast<double>(bytes) / monitor.GetReadings();
+            std::printf("I/O monitor at %d baud, interval 0: %.1f readings/s; the line carries at "
+                        "most %.1f/s (%.0f bytes a reading)\n",
+                        baud, monitor.GetReadings() / took, 1.0 / (perReading * byteSeconds),
+                        perReading);
+        }
+        std::filesystem::remove(log);
+    }
+
+    {
+        CSimChild child(sim, {});
+        if (!child.IsReady())
+        {
+            std::printf("simulator not available: %s\n", child.Error().c_str());
+            return 1;
+        }
+        CPanelLink link;
+        UseTcp(link, child);
+        double transfer = 0;
+        double read = 0;
+        if (TransferAndRead(link, transfer, read))
+            std::printf("TCP loopback, no pacing: transfer %.3f s, read %.3f s (goal < 1 s each)\n",
+                        transfer, read);
+        else
+            Failed(messages, "TCP transfer and read");
+        UsePty(link, child);
+        if (TransferAndRead(link, transfer, read))
+            std::printf("pty, no pacing:          transfer %.3f s, read %.3f s\n", transfer, read);
+        else
+            Failed(messages, "pty transfer and read");
+    }
+    theApp.SetMessageService(nullptr);
+    return 0;
+}
