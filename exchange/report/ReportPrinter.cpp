@@ -164,11 +164,13 @@ void CReportPrinter::AddField(int x, int& y, const QString& label, const QString
 
 void CReportPrinter::PrintFields()
 {
+    // The fields were added up to here; a page begun among them resets the line position.
+    const int end = m_nLineY;
     for (SField& field : m_fields)
         PrintField(field);
     m_fields.clear();
     // What follows the fields moves down with every wrapped value line above it.
-    m_nLineY += m_nWrapShift + m_h;
+    m_nLineY = end + m_nWrapShift + m_h;
 }
 
 void CReportPrinter::PrintField(SField& field)
@@ -182,9 +184,7 @@ void CReportPrinter::PrintField(SField& field)
     // follow it there.
     if (y + m_h > m_nBottomLimit && m_nPage > 0)
     {
-        const int before = y;
         BeginPage();
-        m_nWrapShift += m_nLineY - before;
         y = m_nLineY;
         Measure(m_fontC);
     }
@@ -209,13 +209,10 @@ void CReportPrinter::PrintField(SField& field)
         if (!first)
         {
             y += step;
-            m_nWrapShift += step;
             if (y + m_h > m_nBottomLimit)
             {
-                const int before = y;
                 BeginPage();
                 Measure(m_fontC);
-                m_nWrapShift += m_nLineY - before;
                 y = m_nLineY;
             }
         }
@@ -223,6 +220,8 @@ void CReportPrinter::PrintField(SField& field)
         rest = rest.mid(n);
         first = false;
     } while (!rest.isEmpty());
+    // Every later field is placed below this one's last line, on whichever page that is.
+    m_nWrapShift = y - field.y;
 }
 
 // ---------------------------------------------------------------------------------------------

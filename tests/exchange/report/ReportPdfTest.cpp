@@ -62,6 +62,15 @@ protected:
     {
         return page.find(text) != std::string::npos;
     }
+    static std::vector<std::string> Lines(const std::string& page)
+    {
+        std::vector<std::string> lines;
+        size_t start = 0;
+        for (size_t end; (end = page.find('\n', start)) != std::string::npos; start = end + 1)
+            lines.push_back(page.substr(start, end - start));
+        lines.push_back(page.substr(start));
+        return lines;
+    }
     // The line index (from 0) of the first line of `page` holding `text`, -1 when none does.
     static int LineOf(const std::string& page, const std::string& text)
     {
@@ -213,40 +222,63 @@ TEST_F(ReportPdf, LongSetPointTableContinuesOnNewPages)
 
 TEST_F(ReportPdf, LongDescriptionWrapsAndMovesTheFieldsBelow)
 {
-    CProgram program = filetest::MakeProgram(5, "Wordy");
-    std::string description;
-    while (description.size() < 2000)
-        description += "Retimed after the cam change " + std::to_string(description.size()) + ". ";
-    description.resize(2000);
-    program.SetDescription(description);
-    filetest::AddProgram(program);
-    SReportOptions options;
-    options.systemAttributes = false;
-    options.graphics = false;
-    const auto pages = Print(options);
-    ASSERT_EQ(pages.size(), 1u);
-    const std::string& page = pages[0];
-    const int descriptionLine = LineOf(page, "Program Description");
-    const int tail = LineOf(page, description.substr(1990));
-    const int scale = LineOf(page, "Scale Factor");
-    const int comp = LineOf(page, "Speed Compensation Details:");
-    EXPECT_GT(tail, descriptionLine + 15);
-    EXPECT_GT(scale, tail);
-    EXPECT_GT(comp, scale);
-    // Every character of the description is on the page, in order.
-    std::string flat;
-    for (char ch : page)
+    // 2000 characters fit on the program's page; 12000 run over pages of their own.
+    for (const size_t length : {size_t{2000}, size_t{12000}})
     {
-        if (ch != '\n' && ch != ' ')
-            flat += ch;
+        SCOPED_TRACE(length);
+        theApp.ResetProject();
+        CProgram program = filetest::MakeProgram(5, "Wordy");
+        std::string description;
+        while (description.size() < length)
+            description += "Retimed after the cam change " + std::to_string(description.size()) + ". ";
+        description.resize(length);
+        program.SetDescription(description);
+        filetest::AddSetPoint(program, 1, 10, 20);
+        filetest::AddProgram(program);
+        SReportOptions options;
+        options.systemAttributes = false;
+        options.graphics = false;
+        const auto pages = Print(options);
+        // The fields below the description follow its last line, on the page where it ends.
+        size_t at = 0;
+        while (at + 1 < pages.size() && LineOf(pages[at], "Scale Factor") < 0)
+            ++at;
+        EXPECT_EQ(at > 0, length > 2000);
+        const std::vector<std::string> lines = Lines(pages[at]);
+        const int scale = LineOf(pages[at], "Scale Factor");
+        const int comp = LineOf(pages[at], "Speed Compensation Details:");
+        ASSERT_GE(scale, 1);
+        EXPECT_GT(comp, scale);
+        int described = 0;
+        for (int i = 0; i < static_cast<int>(lines.size()); ++i)
+        {
+            const bool text = lines[static_cast<size_t>(i)].find("cam change") != std::string::npos;
+            described += text ? 1 : 0;
+            // Nothing below the fields holds description text, so nothing was printed over it.
+            EXPECT_FALSE(text && i > scale) << lines[static_cast<size_t>(i)];
+        }
+        EXPECT_GT(described, 12);
+        // Every character of the description is there, in order, across its pages.
+        std::string flat;
+        for (const std::string& each : pages)
+        {
+            for (char ch : each)
+            {
+                if (ch != ' ' && ch != '\n' && ch != '\f')
+                    flat += ch;
+            }
+        }
+        // Less the path lines and footers between the pages.
+        flat = std::regex_replace(flat, std::regex("/plant/line4/press\\.zrv"), "");
+        flat = std::regex_replace(flat, std::regex("\\d\\d[A-Z][a-z][a-z]\\d\\d\\d\\d:\\d\\d:\\d\\dPage\\d+"), "");
+        std::string expected;
+        for (char ch : description)
+        {
+            if (ch != ' ')
+                expected += ch;
+        }
+        EXPECT_TRUE(Has(flat, expected));
     }
-    std::string expected;
-    for (char ch : description)
-    {
-        if (ch != ' ')
-            expected += ch;
-    }
-    EXPECT_TRUE(Has(flat, expected));
 }
 
 TEST_F(ReportPdf, ChartHasTheSameSizeAtEveryResolution)
