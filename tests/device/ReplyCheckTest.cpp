@@ -2,6 +2,7 @@
 // is checked before it is used, a device cannot make the read outgrow a project, and what a read
 // could not take is reported once at the end.
 #include "CommProgress.h"
+#include "IOMonitor.h"
 #include "DeviceFixture.h"
 #include "DeviceTexts.h"
 #include "ReadSequence.h"
@@ -9,7 +10,10 @@
 #include "ScriptedPeer.h"
 #include "TextUtil.h"
 
+#include <chrono>
+#include <poll.h>
 #include <map>
+#include <thread>
 
 namespace
 {
@@ -23,6 +27,8 @@ struct SDevice
     Bytes autoZero = Bytes{0, 0, 1, 0x2C};
     std::size_t readBlock = 200;   // program bytes per read reply
     bool bNeverLast = false;       // keeps sending blocks without the last flag
+    int ioFailsFrom = -1;          // I/O status reads from this one on are refused (0-based)
+    int ioDelayMs = 0;             // before every I/O status reply
     std::size_t shortenSysAttr = 0;
     std::size_t shortBlock = 0;    // a program-read reply of this many data bytes (0: off)
 };
@@ -85,7 +91,16 @@ private:
         case MSG_READ_PROGRAM:
             return {ReadProgram(request, data)};
         case MSG_READ_IO_STATUS:
-            return {ReplyTo(request, m_device.ioStatus)};
+        {
+            if (m_device.ioDelayMs > 0)
+                std::this_thread::sleep_for(std::chrono::milliseconds(m_device.ioDelayMs));
+            const int n = m_ioReads++;
+            if (m_device.ioFailsFrom >= 0 && n >= m_device.ioFailsFrom)
+                return {ErrorReplyTo(request, 9)};
+            Bytes status = m_device.ioStatus;
+            status[7] = static_cast<std::uint8_t>(n); // the position moves with every read
+            return {ReplyTo(request, status)};
+        }
         case MSG_AUTO_ZERO:
             return {ReplyTo(request, m_device.autoZero)};
         default:
@@ -125,6 +140,7 @@ private:
     }
 
     SDevice m_device;
+    int m_ioReads = 0;
     std::size_t m_next = 0;
     std::size_t m_current = 0;
     std::size_t m_offset = 0;
@@ -310,4 +326,57 @@ TEST_F(ReplyChecks, RefusedAndDamagedProgramsAreListedInOneMessage)
     EXPECT_NE(read.GetSkipped()[1].find(DeviceText::ReadSkippedDamaged), std::string::npos);
     EXPECT_NE(read.GetSkipped()[2].find("Program 2 \"abc\""), std::string::npos);
     EXPECT_EQ(theApp.m_programs.GetCount(), 2);
+}
+
+TEST_F(ReplyChecks, AFailedMonitorReadEndsMonitoringWithTheLastReadingKept)
+{
+    SDevice d;
+    d.ioFailsFrom = 3;
+    CStandIn device(d);
+    Use(device);
+    link->SetThroughMaster(false);
+    CIOMonitor monitor(*link);
+    monitor.SetMinimumInterval(std::chrono::milliseconds(0));
+    CRecorder seen;
+    monitor.SetObserver(&seen);
+    EXPECT_EQ(monitor.Run(), ESequenceResult::Failed);
+    EXPECT_EQ(seen.readings.size(), 3u);
+    EXPECT_EQ(monitor.GetStatus().m_nPosition, 2);
+    EXPECT_EQ(Shown(), (std::vector<std::string>{S(9), DeviceText::MonitorReadFailed}));
+}
+
+TEST_F(ReplyChecks, StopLetsTheReadInFlightFinishAndMonitoringCanStartAgain)
+{
+    SDevice d;
+    d.ioDelayMs = 100;
+    CStandIn device(d);
+    Use(device);
+    link->SetThroughMaster(false);
+    CIOMonitor monitor(*link);
+    CRecorder seen;
+    monitor.SetObserver(&seen);
+    ASSERT_TRUE(monitor.Start());
+    monitor.Stop(); // the first read is on its way
+    while (monitor.IsRunning())
+    {
+        pollfd p{monitor.GetWakeFd(), POLLIN, 0};
+        ::poll(&p, 1, monitor.PollTimeoutMs() < 0 ? 1000 : monitor.PollTimeoutMs());
+        monitor.Poll();
+    }
+    EXPECT_EQ(monitor.GetResult(), ESequenceResult::Succeeded);
+    EXPECT_EQ(seen.readings.size(), 1u) << "the read in flight still counts";
+
+    // Paced: at least the minimum interval between the starts of two reads.
+    monitor.SetMinimumInterval(std::chrono::milliseconds(150));
+    seen.readings.clear();
+    seen.onReading = [&](const IOStatus&)
+    {
+        if (seen.readings.size() == 4)
+            monitor.Stop();
+    };
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(monitor.Run(), ESequenceResult::Succeeded);
+    EXPECT_EQ(seen.readings.size(), 4u);
+    EXPECT_GE(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(450));
+    EXPECT_TRUE(messages.All().empty());
 }
