@@ -411,30 +411,32 @@ void CReportPrinter::PrintGraphic(int index)
 
 // ---------------------------------------------------------------------------------------------
 
+bool CReportPrinter::CanPrint(const SReportOptions& options, std::string& error)
+{
+    if (!options.allPrograms && theApp.m_programs.FindIndex(options.programNumber) < 0)
+    {
+        error = ReportText::InvalidProgram;
+        return false;
+    }
+    // A report of nothing would be one empty page.
+    if (!options.systemAttributes && options.allPrograms && theApp.m_programs.IsEmpty())
+    {
+        error = ReportText::NothingToPrint;
+        return false;
+    }
+    return true;
+}
+
 bool CReportPrinter::Print(QPagedPaintDevice& device, const SReportOptions& options)
 {
     m_options = options;
     m_strError.clear();
     m_nPage = 0;
     m_bPageOpen = false;
-    const int count = theApp.m_programs.GetCount();
-    int single = -1;
-    if (!options.allPrograms)
-    {
-        single = theApp.m_programs.FindIndex(options.programNumber);
-        if (single < 0)
-        {
-            m_strError = ReportText::InvalidProgram;
-            return false;
-        }
-    }
-    const bool anyProgram = options.allPrograms ? count > 0 : true;
-    // A report of nothing would be one empty page.
-    if (!options.systemAttributes && !anyProgram)
-    {
-        m_strError = ReportText::NothingToPrint;
+    if (!CanPrint(options, m_strError))
         return false;
-    }
+    const int count = theApp.m_programs.GetCount();
+    const int single = options.allPrograms ? -1 : theApp.m_programs.FindIndex(options.programNumber);
 
     QPainter painter;
     if (!painter.begin(&device))

@@ -42,6 +42,9 @@ public:
     // and no system-attributes page, or a program number the project does not have) or the
     // device cannot be painted on; the device then holds no page of this report.
     bool Print(QPagedPaintDevice& device, const SReportOptions& options);
+    // The checks Print makes before it touches the device, so a caller can refuse before it
+    // shows the printer's dialog.
+    static bool CanPrint(const SReportOptions& options, std::string& error);
     const std::string& Error() const { return m_strError; }
     int PageCount() const { return m_nPage; }
 

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QPrintDialog>
+#include <QPrintPreviewDialog>
+#include <QPrintPreviewWidget>
 #include <QPrinter>
 #include <QPushButton>
 #include <QRadioButton>
@@ -109,6 +111,42 @@ TEST_F(DlgPrintTest, PrintGoesToAPdfFileWhenAskedTo)
     ASSERT_TRUE(pdf.open(QIODevice::ReadOnly));
     EXPECT_TRUE(pdf.readAll().startsWith("%PDF-"));
     EXPECT_EQ(m_messages.Count(), 0u);
+}
+
+TEST_F(DlgPrintTest, PreviewPaintsTheReport)
+{
+    AddProgram(1, "Main");
+    int pages = -1;
+    OnNextModal([&pages](QWidget* modal) {
+        auto* dialog = qobject_cast<CDlgPrint*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+        OnNextModal([&pages](QWidget* next) {
+            auto* preview = qobject_cast<QPrintPreviewDialog*>(next);
+            ASSERT_NE(preview, nullptr);
+            auto* widget = preview->findChild<QPrintPreviewWidget*>();
+            ASSERT_NE(widget, nullptr);
+            widget->updatePreview();
+            pages = widget->pageCount();
+            preview->reject();
+        });
+    });
+    ExchangeActions::PrintPreview(nullptr);
+    // System attributes, the program, its chart.
+    EXPECT_EQ(pages, 3);
+}
+
+TEST_F(DlgPrintTest, NothingToPrintIsSaidBeforeThePrinterIsAsked)
+{
+    OnNextModal([](QWidget* modal) {
+        auto* dialog = qobject_cast<CDlgPrint*>(modal);
+        ASSERT_NE(dialog, nullptr);
+        dialog->SystemBox()->click();
+        QTest::mouseClick(dialog->PrintButton(), Qt::LeftButton);
+    });
+    ExchangeActions::Print(nullptr);
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().text, ReportText::NothingToPrint);
 }
 
 TEST_F(DlgPrintTest, CancelPrintsNothing)

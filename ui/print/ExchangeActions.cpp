@@ -88,6 +88,12 @@ bool AskOptions(QWidget* parent, SReportOptions& options)
     if (dialog.exec() != QDialog::Accepted)
         return false;
     options = dialog.Selection().Options();
+    std::string error;
+    if (!CReportPrinter::CanPrint(options, error))
+    {
+        theApp.GetMessageService().MessageBox(error, MB_OK | MB_ICONSTOP);
+        return false;
+    }
     return true;
 }
 
