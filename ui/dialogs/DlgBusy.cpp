@@ -11,7 +11,7 @@
 namespace
 {
 // How often the bar moves on its own while an operation of unknown length runs.
-constexpr int MARQUEE_INTERVAL_MS = 50;
+constexpr int MARQUEE_INTERVAL_MS = 20;
 } // namespace
 
 CDlgBusy::CDlgBusy(QWidget* defaultOwner)
