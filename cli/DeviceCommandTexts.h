@@ -4,6 +4,8 @@
 // messages (status texts, step messages) come from the device library's string table.
 namespace DeviceCommandTexts
 {
+// The help texts keep their lines as they are printed.
+// clang-format off
 // The connection options every device command takes, and the exit statuses they share.
 #define ZORVE_DEVICE_CONNECTION_HELP                                                               \
     "\n"                                                                                           \
@@ -138,6 +140,8 @@ inline constexpr const char* HelpFirmware =
     "master unit. After a failed upload the device stays in its boot loader until an upload\n"
     "completes.\n" ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
 
+// clang-format on
+
 // Command-line errors (exit status 2).
 inline constexpr const char* NeedsValue = " needs a value";
 inline constexpr const char* TakesNoValue = " takes no value";
@@ -173,6 +177,5 @@ inline constexpr const char* NoPorts = "no serial ports found";
 inline constexpr const char* DamagedNotSent = "the project file is damaged; nothing was sent";
 inline constexpr const char* OtherOrder =
     "note: the DRAXO holds the same programs in another order (not counted as a difference)";
-inline constexpr const char* DamagedNotCompared =
-    "the project file is damaged; it is not compared";
+inline constexpr const char* DamagedNotCompared = "the project file is damaged; it is not compared";
 } // namespace DeviceCommandTexts

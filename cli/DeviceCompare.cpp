@@ -53,8 +53,8 @@ std::vector<std::string> Describe(const SProjectDiff& diff)
             lines.push_back(head + field.strField + " " + field.strLeft + " -> " + field.strRight);
         for (const SSetPointDiff& setPoint : program.setPoints)
         {
-            const std::string channel = head + "setpoint on channel " +
-                                        std::to_string(setPoint.nChannel) + " ";
+            const std::string channel =
+                head + "setpoint on channel " + std::to_string(setPoint.nChannel) + " ";
             switch (setPoint.eKind)
             {
             case SSetPointDiff::EKind::Removed:

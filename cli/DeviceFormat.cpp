@@ -23,8 +23,7 @@ std::string Format(const char* pattern, long long value)
 }
 
 // "1 3" for the numbers that are on, "none" when none is.
-template <typename IsOn>
-std::string OnList(int count, IsOn isOn)
+template <typename IsOn> std::string OnList(int count, IsOn isOn)
 {
     std::string list;
     for (int n = 1; n <= count; ++n)

@@ -106,7 +106,8 @@ private:
         int number = 0;
         if (!ParseNumber(value, low, high, number))
             return Fail(word.name + DeviceCommandTexts::ExpectsNumber + std::to_string(low) +
-                        DeviceCommandTexts::And + std::to_string(high) + DeviceCommandTexts::Got + value);
+                        DeviceCommandTexts::And + std::to_string(high) + DeviceCommandTexts::Got +
+                        value);
         target = number;
         return true;
     }
@@ -124,8 +125,9 @@ private:
             return Fail(word.name + DeviceCommandTexts::GivenTwice);
         int number = 0;
         if (!ParseNumber(value, 0, MaxUnit, number))
-            return Fail(word.name + DeviceCommandTexts::ExpectsNumber + "0" + DeviceCommandTexts::And +
-                        std::to_string(MaxUnit) + DeviceCommandTexts::Got + value);
+            return Fail(word.name + DeviceCommandTexts::ExpectsNumber + "0" +
+                        DeviceCommandTexts::And + std::to_string(MaxUnit) +
+                        DeviceCommandTexts::Got + value);
         m_options.unit = number;
         return true;
     }
@@ -141,7 +143,8 @@ private:
         for (const SDeviceStation& known : m_options.stations)
         {
             if (known.group == station.group && known.unit == station.unit)
-                return Fail(DeviceCommandTexts::UnitTwicePrefix + value + DeviceCommandTexts::UnitTwiceSuffix);
+                return Fail(DeviceCommandTexts::UnitTwicePrefix + value +
+                            DeviceCommandTexts::UnitTwiceSuffix);
         }
         m_options.stations.push_back(station);
         return true;

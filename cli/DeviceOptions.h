@@ -34,8 +34,8 @@ enum DeviceFlag : unsigned
     FlagNone = 0,
     FlagJson = 1u << 0,
     FlagYes = 1u << 1,
-    FlagWatch = 1u << 2, // --watch and --interval
-    FlagStations = 1u << 3, // --unit G,U may repeat, one unit each
+    FlagWatch = 1u << 2,        // --watch and --interval
+    FlagStations = 1u << 3,     // --unit G,U may repeat, one unit each
     FlagNoConnection = 1u << 4, // a command that opens no link (ports)
 };
 

@@ -1,7 +1,7 @@
 #include "DeviceSession.h"
 
-#include "DeviceSettings.h"
 #include "DeviceSequence.h"
+#include "DeviceSettings.h"
 #include "Latin1.h"
 #include "PanelLink.h"
 #include "PortSpec.h"

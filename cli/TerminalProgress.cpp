@@ -108,9 +108,9 @@ std::string CTerminalProgress::Render(size_t columns) const
 {
     const int span = m_nUpper - m_nLower;
     const int percent = span > 0 ? (m_nPos - m_nLower) * 100 / span : 0;
-    const size_t filled = span > 0 ? static_cast<size_t>(m_nPos - m_nLower) * BarWidth /
-                                         static_cast<size_t>(span)
-                                   : 0;
+    const size_t filled =
+        span > 0 ? static_cast<size_t>(m_nPos - m_nLower) * BarWidth / static_cast<size_t>(span)
+                 : 0;
     std::string bar = "[" + std::string(filled, '#') + std::string(BarWidth - filled, '-') + "]";
     std::string tail;
     if (m_bShowText && !m_strText.empty())

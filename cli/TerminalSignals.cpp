@@ -34,7 +34,9 @@ CTerminalSignals::CTerminalSignals()
         m_readFd = fds[0];
         g_writeFd = fds[1];
     }
-    struct sigaction action{};
+    struct sigaction action
+    {
+    };
     action.sa_handler = OnSignal;
     sigemptyset(&action.sa_mask);
     // No SA_RESTART: a blocking read on a terminal ends with EINTR and the command sees the flag.
@@ -65,8 +67,8 @@ bool CTerminalSignals::WaitFor(std::chrono::milliseconds timeout) const
     const Clock::time_point deadline = Clock::now() + timeout;
     while (!Requested())
     {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline -
-                                                                                Clock::now());
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             return false;
         // Without the pipe the signal still cuts the sleep short (EINTR).

@@ -23,6 +23,10 @@ public:
 
 private:
     int m_readFd = -1;
-    struct sigaction m_oldInt{};
-    struct sigaction m_oldTerm{};
+    struct sigaction m_oldInt
+    {
+    };
+    struct sigaction m_oldTerm
+    {
+    };
 };

@@ -35,18 +35,14 @@ TEST_P(DeviceHelpTest, PrintsItsHelpOnStdout)
     EXPECT_EQ(result.err, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryDeviceCommand, DeviceHelpTest,
-                         testing::Values(HelpCase{"ports", Texts::HelpPorts},
-                                         HelpCase{"info", Texts::HelpInfo},
-                                         HelpCase{"clear", Texts::HelpClear},
-                                         HelpCase{"transfer", Texts::HelpTransfer},
-                                         HelpCase{"read", Texts::HelpRead},
-                                         HelpCase{"compare", Texts::HelpCompare},
-                                         HelpCase{"autozero", Texts::HelpAutoZero},
-                                         HelpCase{"io", Texts::HelpIo},
-                                         HelpCase{"firmware", Texts::HelpFirmware}),
-                         [](const testing::TestParamInfo<HelpCase>& param)
-                         { return std::string(param.param.command); });
+INSTANTIATE_TEST_SUITE_P(
+    EveryDeviceCommand, DeviceHelpTest,
+    testing::Values(HelpCase{"ports", Texts::HelpPorts}, HelpCase{"info", Texts::HelpInfo},
+                    HelpCase{"clear", Texts::HelpClear}, HelpCase{"transfer", Texts::HelpTransfer},
+                    HelpCase{"read", Texts::HelpRead}, HelpCase{"compare", Texts::HelpCompare},
+                    HelpCase{"autozero", Texts::HelpAutoZero}, HelpCase{"io", Texts::HelpIo},
+                    HelpCase{"firmware", Texts::HelpFirmware}),
+    [](const testing::TestParamInfo<HelpCase>& param) { return std::string(param.param.command); });
 
 TEST(DeviceUsageTest, GeneralHelpListsTheDeviceCommands)
 {
@@ -97,27 +93,39 @@ const std::string Nowhere = "/nonexistent/tty";
 INSTANTIATE_TEST_SUITE_P(
     Options, DeviceCommandLineTest,
     testing::Values(
-        BadLine{{"info", "--port", Nowhere, "--verbose"}, Texts::UnknownOption + std::string("--verbose")},
-        BadLine{{"info", "--port", Nowhere, "--json=yes"}, "--json" + std::string(Texts::TakesNoValue)},
+        BadLine{{"info", "--port", Nowhere, "--verbose"},
+                Texts::UnknownOption + std::string("--verbose")},
+        BadLine{{"info", "--port", Nowhere, "--json=yes"},
+                "--json" + std::string(Texts::TakesNoValue)},
         BadLine{{"info", "--port"}, "--port" + std::string(Texts::NeedsValue)},
-        BadLine{{"info", "--port", Nowhere, "--port", "COM1"}, "--port" + std::string(Texts::GivenTwice)},
-        BadLine{{"info", "--port", Nowhere, "--group", "16"}, "--group" + std::string(Texts::ExpectsNumber)},
-        BadLine{{"info", "--port", Nowhere, "--group", "-1"}, "--group" + std::string(Texts::ExpectsNumber)},
-        BadLine{{"info", "--port", Nowhere, "--group", "2x"}, "--group" + std::string(Texts::ExpectsNumber)},
-        BadLine{{"info", "--port", Nowhere, "--unit", "4096"}, "--unit" + std::string(Texts::ExpectsNumber)},
-        BadLine{{"info", "--port", Nowhere, "--unit=1,5000"}, "--unit" + std::string(Texts::ExpectsStation)},
+        BadLine{{"info", "--port", Nowhere, "--port", "COM1"},
+                "--port" + std::string(Texts::GivenTwice)},
+        BadLine{{"info", "--port", Nowhere, "--group", "16"},
+                "--group" + std::string(Texts::ExpectsNumber)},
+        BadLine{{"info", "--port", Nowhere, "--group", "-1"},
+                "--group" + std::string(Texts::ExpectsNumber)},
+        BadLine{{"info", "--port", Nowhere, "--group", "2x"},
+                "--group" + std::string(Texts::ExpectsNumber)},
+        BadLine{{"info", "--port", Nowhere, "--unit", "4096"},
+                "--unit" + std::string(Texts::ExpectsNumber)},
+        BadLine{{"info", "--port", Nowhere, "--unit=1,5000"},
+                "--unit" + std::string(Texts::ExpectsStation)},
         BadLine{{"info", "--port", Nowhere, "--unit", "1,2", "--unit", "1,3"}, Texts::OneUnitOnly},
-        BadLine{{"info", "--port", Nowhere, "--group", "1", "--unit", "2,3"}, Texts::UnitFormsMixed},
+        BadLine{{"info", "--port", Nowhere, "--group", "1", "--unit", "2,3"},
+                Texts::UnitFormsMixed},
         BadLine{{"info", "--port", Nowhere, "extra"}, Texts::WrongFileCount},
-        BadLine{{"autozero", "--port", Nowhere, "--yes"}, Texts::UnknownOption + std::string("--yes")},
+        BadLine{{"autozero", "--port", Nowhere, "--yes"},
+                Texts::UnknownOption + std::string("--yes")},
         BadLine{{"ports", "--port", Nowhere}, Texts::UnknownOption + std::string("--port")},
         BadLine{{"io", "--port", Nowhere, "--interval", "50"}, Texts::IntervalNeedsWatch},
-        BadLine{{"io", "--port", Nowhere, "--watch", "--interval", "fast"}, "--interval" + std::string(Texts::ExpectsNumber)}));
+        BadLine{{"io", "--port", Nowhere, "--watch", "--interval", "fast"},
+                "--interval" + std::string(Texts::ExpectsNumber)}));
 
 INSTANTIATE_TEST_SUITE_P(
     Files, DeviceCommandLineTest,
     testing::Values(BadLine{{"read", "--port", Nowhere}, Texts::WrongFileCount},
-                    BadLine{{"compare", "a.zrv", "b.zrv", "--port", Nowhere}, Texts::WrongFileCount},
+                    BadLine{{"compare", "a.zrv", "b.zrv", "--port", Nowhere},
+                            Texts::WrongFileCount},
                     BadLine{{"firmware", "--port", Nowhere}, Texts::WrongFileCount}));
 
 INSTANTIATE_TEST_SUITE_P(
@@ -126,8 +134,10 @@ INSTANTIATE_TEST_SUITE_P(
         BadLine{{"transfer", "p.zrv", "--port", Nowhere, "--unit", "2,5", "--unit", "2,5"},
                 Texts::UnitTwicePrefix + std::string("2,5") + Texts::UnitTwiceSuffix},
         BadLine{{"transfer", "p.zrv", "--port", Nowhere, "--unit", "16,5"}, Texts::ExpectsStation},
-        BadLine{{"transfer", "p.zrv", "--port", Nowhere, "--unit", "2,5", "--unit", "7"}, Texts::UnitFormsMixed},
-        BadLine{{"transfer", "p.zrv", "--port", Nowhere, "--unit", "7", "--unit", "2,5"}, Texts::UnitFormsMixed}));
+        BadLine{{"transfer", "p.zrv", "--port", Nowhere, "--unit", "2,5", "--unit", "7"},
+                Texts::UnitFormsMixed},
+        BadLine{{"transfer", "p.zrv", "--port", Nowhere, "--unit", "7", "--unit", "2,5"},
+                Texts::UnitFormsMixed}));
 
 INSTANTIATE_TEST_SUITE_P(
     Ports, DeviceCommandLineTest,

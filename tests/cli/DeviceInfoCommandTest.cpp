@@ -27,9 +27,9 @@ std::string Fill(const char* pattern, const std::string& value)
 
 // Values unlike the defaults and unlike each other, so that a field read from the wrong bytes
 // shows; the memory size needs three bytes.
-const std::vector<std::string> RecordOptions = {
-    "--boot-rev", "B.2",          "--exec-rev",     "C.3", "--exec-memory", "70000",
-    "--user-memory", "96",        "--hardware",     "7",   "--running-from", "boot"};
+const std::vector<std::string> RecordOptions = {"--boot-rev",    "B.2",   "--exec-rev",     "C.3",
+                                                "--exec-memory", "70000", "--user-memory",  "96",
+                                                "--hardware",    "7",     "--running-from", "boot"};
 
 class DeviceInfoTest : public testing::TestWithParam<SRoute>
 {
@@ -123,8 +123,7 @@ TEST(DeviceSettings, TheConnectionComesFromTheSettingsFile)
     CSimProcess sim({"--master", "--address", "3,9"});
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
     CDeviceEnv env;
-    env.WriteSettings("GroupNumber=3\nUnitNumber=9\nCIPort=2\nDevicePath=" + sim.PtyLink() +
-                      "\n");
+    env.WriteSettings("GroupNumber=3\nUnitNumber=9\nCIPort=2\nDevicePath=" + sim.PtyLink() + "\n");
     for (const std::vector<std::string>& args :
          {std::vector<std::string>{"info", "--json"},
           // COM2 is the port the settings map to the pseudo-terminal.

@@ -44,9 +44,9 @@ TEST_P(DeviceOnlineTest, AutoZeroPrintsTheNewZeroPosition)
 TEST_P(DeviceOnlineTest, IoDecodesTheStatus)
 {
     const SRoute route = GetParam();
-    CSimProcess sim(SimArgs(route, {"--io-mode", "1", "--io-rpm", "1500", "--io-position", "-2",
-                                    "--io-inputs", "0x05", "--io-outputs", "0x80000001",
-                                    "--io-zero", "-7"}));
+    CSimProcess sim(
+        SimArgs(route, {"--io-mode", "1", "--io-rpm", "1500", "--io-position", "-2", "--io-inputs",
+                        "0x05", "--io-outputs", "0x80000001", "--io-zero", "-7"}));
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
     CDeviceEnv env;
 
@@ -54,8 +54,10 @@ TEST_P(DeviceOnlineTest, IoDecodesTheStatus)
     ASSERT_EQ(json.exitCode, 0) << json.err;
     std::vector<bool> outputs(32, false);
     outputs[0] = outputs[31] = true;
-    const nlohmann::json expected = {{"mode", "Counter/Totalizer"}, {"rpm", 1500},
-                                     {"position", -2},              {"zeroOffset", -7},
+    const nlohmann::json expected = {{"mode", "Counter/Totalizer"},
+                                     {"rpm", 1500},
+                                     {"position", -2},
+                                     {"zeroOffset", -7},
                                      {"inputs", {true, false, true, false}},
                                      {"outputs", outputs}};
     EXPECT_EQ(nlohmann::json::parse(json.out), expected);
@@ -178,10 +180,11 @@ TEST(DeviceFirmware, UploadsTheFileAndStartsIt)
         ASSERT_TRUE(sim.IsRunning()) << sim.Error();
         const std::string image = WriteFirmware(env.Str("new.hex"), 600);
 
-        const CliResult result = env.Run(Concat({"firmware", env.Str("new.hex")}, PortArgs(sim, line)));
+        const CliResult result =
+            env.Run(Concat({"firmware", env.Str("new.hex")}, PortArgs(sim, line)));
         ASSERT_EQ(result.exitCode, 0) << result.err;
-        EXPECT_EQ(result.out, std::string(Texts::FileRevision) + "B.7\n" + Texts::DeviceRevision +
-                                  "A.1\n");
+        EXPECT_EQ(result.out,
+                  std::string(Texts::FileRevision) + "B.7\n" + Texts::DeviceRevision + "A.1\n");
         EXPECT_TRUE(Contains(result.err, DeviceText::FirmwareDone)) << result.err;
         EXPECT_EQ(ReadFileBytes(received), image);
 
@@ -237,11 +240,21 @@ TEST_P(DeviceFirmwareRefusal, FailsWithTheReason)
 INSTANTIATE_TEST_SUITE_P(
     Cases, DeviceFirmwareRefusal,
     testing::Values(
-        FirmwareRefusal{"ThroughAMaster", {"--master", "--address", "2,5"}, {"--unit", "2,5"}, true,
-                        DeviceText::FirmwareNeedsDirect, ""},
-        FirmwareRefusal{"FileWithoutRevision", {}, {}, false, DeviceText::FirmwareRevisionError, "exec"},
+        FirmwareRefusal{"ThroughAMaster",
+                        {"--master", "--address", "2,5"},
+                        {"--unit", "2,5"},
+                        true,
+                        DeviceText::FirmwareNeedsDirect,
+                        ""},
+        FirmwareRefusal{
+            "FileWithoutRevision", {}, {}, false, DeviceText::FirmwareRevisionError, "exec"},
         // A refused block stops the upgrade before the exec command: the boot loader stays.
-        FirmwareRefusal{"BlockRefused", {"--fault", "error:189:11"}, {}, true, DeviceText::FirmwareDataBox,
+        FirmwareRefusal{"BlockRefused",
+                        {"--fault", "error:189:11"},
+                        {},
+                        true,
+                        DeviceText::FirmwareDataBox,
                         "boot"}),
-    [](const testing::TestParamInfo<FirmwareRefusal>& param) { return std::string(param.param.name); });
+    [](const testing::TestParamInfo<FirmwareRefusal>& param)
+    { return std::string(param.param.name); });
 } // namespace

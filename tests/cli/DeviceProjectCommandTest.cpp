@@ -33,7 +33,10 @@ std::string ProjectJson(int pressOff = 90)
     const nlohmann::json project = {
         {"info", {{"plant", ""}, {"machine", ""}, {"job", ""}, {"comments", ""}}},
         {"system",
-         {{"scaleFactor", 720}, {"direction", 0}, {"machineOffset", 15}, {"minimumRPM", 5},
+         {{"scaleFactor", 720},
+          {"direction", 0},
+          {"machineOffset", 15},
+          {"minimumRPM", 5},
           {"programCount", 2}}},
         {"programs",
          {{{"number", 3}, {"name", "Cam"}, {"scaleFactor", 720}, {"setpoints", setPoints}},
@@ -108,7 +111,8 @@ TEST_P(DeviceProjectTest, CompareFindsAChangedSetPoint)
     const CliResult changed =
         env.Run(CliArgs(sim, route, {"compare", Build(env, "changed.zrv", 95)}));
     EXPECT_EQ(changed.exitCode, 3) << changed.err;
-    EXPECT_EQ(changed.out, "Program 9 \"Press\": setpoint on channel 1 on 0 off 95 -> on 0 off 90\n");
+    EXPECT_EQ(changed.out,
+              "Program 9 \"Press\": setpoint on channel 1 on 0 off 95 -> on 0 off 90\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryRoute, DeviceProjectTest, testing::ValuesIn(AllRoutes()),
@@ -127,7 +131,8 @@ TEST(DeviceCompare, WhatStaysOnThePcIsNoDifference)
     project["info"]["plant"] = "Hall 2";
     project["programs"][1]["description"] = "kept on the PC";
     ASSERT_EQ(RunCli({"build", "-", env.Str("described.zrv")}, project.dump()).exitCode, 0);
-    const CliResult result = env.Run({"compare", env.Str("described.zrv"), "--port", sim.PtyLink()});
+    const CliResult result =
+        env.Run({"compare", env.Str("described.zrv"), "--port", sim.PtyLink()});
     EXPECT_EQ(result.exitCode, 0) << result.out << result.err;
     EXPECT_EQ(result.out, "");
 }
@@ -154,9 +159,8 @@ TEST(DeviceRead, AFailedReadWritesNothing)
         CSimProcess sim({"--fault", "error:36:7"});
         ASSERT_TRUE(sim.IsRunning()) << sim.Error();
         CDeviceEnv env;
-        ASSERT_EQ(env.Run({"transfer", Build(env, "project.zrv"), "--port", sim.PtyLink()})
-                      .exitCode,
-                  0);
+        ASSERT_EQ(
+            env.Run({"transfer", Build(env, "project.zrv"), "--port", sim.PtyLink()}).exitCode, 0);
         const std::string out = env.Str("out.zrv");
         if (existing)
             WriteFileBytes(out, "old bytes");
@@ -211,10 +215,14 @@ TEST_P(DeviceTransferFault, StopsWithTheStepsMessage)
 
 INSTANTIATE_TEST_SUITE_P(
     Steps, DeviceTransferFault,
-    testing::Values(TransferFault{"NotADraxo", {"--type", "X"}, DeviceText::TransferNotDraxoBox, false},
-                    TransferFault{"ClearRefused", {"--fault", "error:11:21"}, DeviceText::ClearErrorAction, false},
-                    TransferFault{"ProgramRefused", {"--fault", "error:35:6"}, "Error while sending program 3", true}),
-    [](const testing::TestParamInfo<TransferFault>& param) { return std::string(param.param.name); });
+    testing::Values(
+        TransferFault{"NotADraxo", {"--type", "X"}, DeviceText::TransferNotDraxoBox, false},
+        TransferFault{
+            "ClearRefused", {"--fault", "error:11:21"}, DeviceText::ClearErrorAction, false},
+        TransferFault{
+            "ProgramRefused", {"--fault", "error:35:6"}, "Error while sending program 3", true}),
+    [](const testing::TestParamInfo<TransferFault>& param)
+    { return std::string(param.param.name); });
 
 TEST(DeviceTransfer, ADamagedProjectFileIsNotSent)
 {
@@ -237,7 +245,8 @@ TEST(DeviceClear, ClearsWithYesAndRefusesWithoutATerminal)
     const std::string state = env.Str("device.state");
     CSimProcess sim({"--state", state});
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
-    ASSERT_EQ(env.Run({"transfer", Build(env, "project.zrv"), "--port", sim.PtyLink()}).exitCode, 0);
+    ASSERT_EQ(env.Run({"transfer", Build(env, "project.zrv"), "--port", sim.PtyLink()}).exitCode,
+              0);
     ASSERT_EQ(StoredPrograms(state), 2);
 
     const CliResult refused = env.Run({"clear", "--port", sim.PtyLink()}, "y\n");
@@ -259,9 +268,8 @@ TEST(DeviceClear, AsksOnATerminal)
         const std::string state = env.Str("device.state");
         CSimProcess sim({"--state", state});
         ASSERT_TRUE(sim.IsRunning()) << sim.Error();
-        ASSERT_EQ(env.Run({"transfer", Build(env, "project.zrv"), "--port", sim.PtyLink()})
-                      .exitCode,
-                  0);
+        ASSERT_EQ(
+            env.Run({"transfer", Build(env, "project.zrv"), "--port", sim.PtyLink()}).exitCode, 0);
         CCliChild child({"clear", "--port", sim.PtyLink()}, env.Environment(),
                         CCliChild::EMode::Terminal);
         ASSERT_TRUE(child.Started());
@@ -319,8 +327,8 @@ TEST_P(DeviceMultiUnitTest, TheSameProjectGoesToEveryUnit)
 TEST_P(DeviceMultiUnitTest, OneFailedUnitDoesNotStopTheOthers)
 {
     CDeviceEnv env;
-    CSimProcess sim({"--station", "2,5", "--station", "3,7", "--station", "4,1", "--fault",
-                     "error:11:21@3,7"});
+    CSimProcess sim(
+        {"--station", "2,5", "--station", "3,7", "--station", "4,1", "--fault", "error:11:21@3,7"});
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
     const std::vector<std::string> port = PortArgs(sim, GetParam());
     const CliResult sent = env.Run(Concat(
@@ -402,10 +410,11 @@ TEST(DeviceRead, ProgramsTheProjectRefusesAreListedAndLeftOut)
     CDeviceEnv env;
     const std::string state = env.Str("device.state");
     const std::string file = env.Str("two.zrv");
-    ASSERT_EQ(RunCli({"build", "-", file},
-                     R"({"programs": [{"number": 3, "name": "Cam"}, {"number": 4, "name": "Cax"}]})")
-                  .exitCode,
-              0);
+    ASSERT_EQ(
+        RunCli({"build", "-", file},
+               R"({"programs": [{"number": 3, "name": "Cam"}, {"number": 4, "name": "Cax"}]})")
+            .exitCode,
+        0);
     {
         CSimProcess before({"--state", state});
         ASSERT_TRUE(before.IsRunning()) << before.Error();

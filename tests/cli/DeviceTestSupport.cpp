@@ -22,7 +22,8 @@ using Clock = std::chrono::steady_clock;
 
 int RemainingMs(Clock::time_point deadline)
 {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
+    const auto left =
+        std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
     return left.count() > 0 ? static_cast<int>(left.count()) : 0;
 }
 
@@ -98,9 +99,7 @@ std::vector<std::string> CliArgs(const zorve::test::CSimProcess& sim, const SRou
     return command;
 }
 
-CDeviceEnv::CDeviceEnv() : m_settings(m_dir.Str("settings.conf"))
-{
-}
+CDeviceEnv::CDeviceEnv() : m_settings(m_dir.Str("settings.conf")) {}
 
 void CDeviceEnv::WriteSettings(const std::string& comSettingsBody) const
 {
@@ -139,8 +138,8 @@ CliResult CDeviceEnv::Run(const std::vector<std::string>& args, const std::strin
     posix_spawn_file_actions_addopen(&actions, 2, io.Str("stderr").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     pid_t pid = 0;
-    const int spawned = posix_spawn(&pid, argvText[0].c_str(), &actions, nullptr, argv.data(),
-                                    envp.data());
+    const int spawned =
+        posix_spawn(&pid, argvText[0].c_str(), &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     if (spawned != 0)
         throw std::runtime_error("cannot start " + argvText[0]);
@@ -201,8 +200,8 @@ CCliChild::CCliChild(const std::vector<std::string>& args,
         posix_spawn_file_actions_addopen(&actions, 2, m_dir.Str("stderr").c_str(),
                                          O_WRONLY | O_CREAT | O_TRUNC, 0600);
     }
-    const int spawned = posix_spawn(&m_pid, ZORVE_CLI_PATH, &actions, nullptr, argv.data(),
-                                    envp.data());
+    const int spawned =
+        posix_spawn(&m_pid, ZORVE_CLI_PATH, &actions, nullptr, argv.data(), envp.data());
     posix_spawn_file_actions_destroy(&actions);
     close(childEnd);
     if (spawned != 0)

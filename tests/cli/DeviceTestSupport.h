@@ -53,7 +53,8 @@ std::vector<std::string> SimArgs(const SRoute& route, std::vector<std::string> e
 std::vector<std::string> CliArgs(const zorve::test::CSimProcess& sim, const SRoute& route,
                                  std::vector<std::string> command);
 
-std::vector<std::string> Concat(std::vector<std::string> head, const std::vector<std::string>& tail);
+std::vector<std::string> Concat(std::vector<std::string> head,
+                                const std::vector<std::string>& tail);
 
 // A test's environment: its own folder and its own settings file (ZORVE_SETTINGS).
 class CDeviceEnv
