@@ -1,5 +1,6 @@
 #include "DlgPrint.h"
 
+#include "HelpWindow.h"
 #include "MessageService.h"
 #include "ZORVEApp.h"
 #include "report/ReportTexts.h"
@@ -33,11 +34,16 @@ CDlgPrint::CDlgPrint(QWidget* parent) : QDialog(parent)
     m_system = new QCheckBox(QString::fromLatin1(ReportText::PrintSystemAttributes), this);
     m_graphics = new QCheckBox(QString::fromLatin1(ReportText::Graphics), this);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Cancel, this);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Help | QDialogButtonBox::Cancel, this);
     m_print = buttons->addButton(QString::fromLatin1(ReportText::PrintButton), QDialogButtonBox::AcceptRole);
     m_print->setDefault(true);
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgPrint::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDlgPrint::reject);
+    connect(buttons, &QDialogButtonBox::helpRequested, this, [this] {
+        auto* help = new CHelpWindow(this);
+        help->setAttribute(Qt::WA_DeleteOnClose);
+        help->ShowTopic(QStringLiteral("exchange"));
+    });
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
