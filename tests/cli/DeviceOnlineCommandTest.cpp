@@ -121,6 +121,23 @@ TEST(DeviceIoWatch, PrintsOneLinePerReadingUntilASignal)
     }
 }
 
+// On a terminal the status stays in one place: each reading goes back up over the last one.
+TEST(DeviceIoWatch, RedrawsInPlaceOnATerminal)
+{
+    CSimProcess sim({"--io-step", "10"});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    CDeviceEnv env;
+    CCliChild child({"io", "--watch", "--interval", "20", "--port", sim.PtyLink()},
+                    env.Environment(), CCliChild::EMode::Terminal);
+    ASSERT_TRUE(child.Started());
+    ASSERT_TRUE(child.ReadUntil("Position        20", std::chrono::seconds(10))) << child.Output();
+    child.Signal(SIGINT);
+    EXPECT_EQ(child.Wait(std::chrono::seconds(10)), 0) << child.Output();
+    const std::string& out = child.Output();
+    EXPECT_TRUE(Contains(out, "\x1b[6A")) << out;
+    EXPECT_FALSE(Contains(out, "{\"mode\"")) << out;
+}
+
 TEST(DeviceIoWatch, AFailedReadingEndsTheWatchWithStatus1)
 {
     CSimProcess sim({"--fault", "error:64:21"});
