@@ -83,7 +83,8 @@ inline constexpr const char* HelpRead =
     "Usage: zorve-cli read OUT.zrv [CONNECTION]\n"
     "\n"
     "Reads the project stored in the DRAXO (system attributes and every program) and writes it\n"
-    "to OUT.zrv. When the read fails part-way nothing is written and the exit status is 1; an\n"
+    "to OUT.zrv (a folder that cannot take it is reported before the device is read). When the\n"
+    "read fails part-way nothing is written and the exit status is 1; an\n"
     "existing OUT.zrv stays as it was. Programs the project cannot take (a number or name twice,\n"
     "the size limit) are left out and listed on stderr; the file is written then, with exit\n"
     "status 1.\n" ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
@@ -167,6 +168,7 @@ inline constexpr const char* ClearPrompt = " [y/N] ";
 inline constexpr const char* ClearDeclined = "not cleared";
 inline constexpr const char* Cancelled = "cancelled";
 inline constexpr const char* CannotOpen = "cannot open ";
+inline constexpr const char* CannotWrite = "cannot write ";
 inline constexpr const char* NothingWritten = "nothing was written to ";
 inline constexpr const char* NotDraxo = "the device is not a DRAXO (device type ";
 inline constexpr const char* FileRevision = "File revision:  ";

@@ -21,6 +21,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <unistd.h>
 
@@ -238,6 +239,14 @@ int RunRead(const std::vector<std::string>& args)
     CDeviceSession session("read");
     if (!session.Connect(options))
         return ExitUsage;
+    // A folder that cannot take the file is found before the device is read, not after.
+    const std::filesystem::path out(options.files[0]);
+    const std::filesystem::path folder = out.has_parent_path() ? out.parent_path() : ".";
+    if (access(folder.c_str(), W_OK | X_OK) != 0)
+    {
+        session.Print(Texts::CannotWrite + options.files[0] + ": " + std::strerror(errno));
+        return ExitFailed;
+    }
     std::vector<std::string> skipped;
     if (!ReadDevice(session, skipped))
     {

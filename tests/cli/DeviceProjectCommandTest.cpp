@@ -175,6 +175,19 @@ TEST(DeviceRead, AFailedReadWritesNothing)
     }
 }
 
+TEST(DeviceRead, AFolderThatCannotTakeTheFileIsFoundBeforeTheRead)
+{
+    CDeviceEnv env;
+    CSimProcess sim({"--log", env.Str("device.log")});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    const std::string out = env.Str("no-such-folder/out.zrv");
+    const CliResult result = env.Run({"read", out, "--port", sim.PtyLink()});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_TRUE(Contains(result.err, Texts::CannotWrite + out)) << result.err;
+    sim.Stop();
+    EXPECT_EQ(ReadFileBytes(env.Path("device.log")), "") << "the device was read";
+}
+
 struct TransferFault
 {
     const char* name;
