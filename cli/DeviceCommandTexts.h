@@ -83,10 +83,10 @@ inline constexpr const char* HelpRead =
     "Usage: zorve-cli read OUT.zrv [CONNECTION]\n"
     "\n"
     "Reads the project stored in the DRAXO (system attributes and every program) and writes it\n"
-    "to OUT.zrv (a folder that cannot take it is reported before the device is read). When the\n"
-    "read fails part-way nothing is written and the exit status is 1; an\n"
-    "existing OUT.zrv stays as it was. Programs the project cannot take (a number or name twice,\n"
-    "the size limit) are left out and listed on stderr; the file is written then, with exit\n"
+    "to OUT.zrv; a folder that cannot take the file is reported before the device is read.\n"
+    "When the read fails part-way nothing is written and the exit status is 1; an existing\n"
+    "OUT.zrv stays as it was. Programs the project cannot take (a number or name twice, the\n"
+    "size limit) are left out and listed on stderr; the file is written then, with exit\n"
     "status 1.\n" ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
 
 inline constexpr const char* HelpCompare =
