@@ -12,6 +12,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
+#include <filesystem>
 
 using filetest::AppFixture;
 
@@ -210,4 +212,40 @@ TEST_F(WorkbookImport, CellsHoldingCommasAndLineBreaksKeepThem)
     ASSERT_TRUE(xlsxtest::WriteXlsx(path, sheet, strings));
     ASSERT_TRUE(ImportProjectFromExcel(path)) << theApp.m_strLastError;
     EXPECT_EQ(theApp.m_programs.GetAt(0)->GetDescription(), description);
+}
+
+TEST_F(WorkbookImport, WorkbookSavedByAnotherProgramImports)
+{
+    if (!std::filesystem::exists("/usr/bin/python3") ||
+        std::system("/usr/bin/python3 -c 'import openpyxl' 2> /dev/null") != 0)
+        GTEST_SKIP() << "no python3-openpyxl";
+    // Numbers as floats, a logical cell where a debounce text is expected, and texts with
+    // blanks around them, as a spreadsheet user leaves them.
+    const std::string lines = m_folder.File("lines.txt");
+    filetest::WriteText(lines, csvtest::Join(TwoPrograms(), "\n"));
+    const std::string script = m_folder.File("write.py");
+    filetest::WriteText(script,
+                        "import sys, openpyxl\n"
+                        "wb = openpyxl.Workbook()\n"
+                        "ws = wb.active\n"
+                        "for r, line in enumerate(open(sys.argv[1]).read().splitlines(), 1):\n"
+                        "    for c, v in enumerate(line.split(','), 1):\n"
+                        "        if v == '':\n"
+                        "            continue\n"
+                        "        try:\n"
+                        "            v = float(v)\n"
+                        "        except ValueError:\n"
+                        "            v = '  ' + v + ' ' if c == 3 and r > 48 else v\n"
+                        "        ws.cell(row=r, column=c, value=v)\n"
+                        "ws.cell(row=42, column=3, value=True)\n"
+                        "ws.cell(row=43, column=3, value='True')\n"
+                        "wb.save(sys.argv[2])\n");
+    const std::string path = m_folder.File("other.xlsx");
+    ASSERT_EQ(std::system(("/usr/bin/python3 " + script + " " + lines + " " + path).c_str()), 0);
+    ASSERT_TRUE(ImportProjectFromExcel(path)) << theApp.m_strLastError;
+    EXPECT_FALSE(theApp.m_sysAttr.GetFastDebounce(1)); // a logical cell reads as empty
+    EXPECT_TRUE(theApp.m_sysAttr.GetFastDebounce(2));
+    ASSERT_EQ(theApp.m_programs.GetCount(), 2);
+    EXPECT_EQ(theApp.m_programs.GetAt(1)->GetName(), "Cams ");
+    EXPECT_EQ(theApp.m_programs.GetAt(1)->GetSetPoints().GetAt(0), CSetPoint(3, 300, 60));
 }
