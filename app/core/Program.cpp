@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <vector>
 
 namespace
 {
@@ -614,12 +615,22 @@ bool CProgram::DecodeImage(const uint8_t* data, size_t size)
         return false;
     }
     const bool wide = theApp.m_sysAttr.IsWide();
+    // The list puts a new setpoint before those with the same channel and on value; adding each
+    // such run of the image back to front keeps the order the device holds.
+    std::vector<CSetPoint> run;
+    auto addRun = [&]
+    {
+        for (auto it = run.rbegin(); it != run.rend(); ++it)
+            AddSetPoint(*it);
+        run.clear();
+    };
     for (uint32_t i = 0; i < count; ++i)
     {
         uint8_t type = 0;
         CSetPoint setPoint;
         if (!in.ReadU8(type) || !setPoint.Decode(in, wide))
         {
+            addRun();
             return false;
         }
         // An entry on a channel that does not exist is left out like any refused setpoint.
@@ -627,8 +638,12 @@ bool CProgram::DecodeImage(const uint8_t* data, size_t size)
         {
             continue;
         }
+        if (!run.empty() && (run.back().GetChannel() != setPoint.GetChannel() ||
+                             run.back().GetOn() != setPoint.GetOn()))
+            addRun();
         m_nDwellType[setPoint.GetChannel() - 1] = type;
-        AddSetPoint(setPoint);
+        run.push_back(setPoint);
     }
+    addRun();
     return true;
 }

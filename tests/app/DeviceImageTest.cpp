@@ -292,6 +292,20 @@ TEST_F(AppFixture, DecodeImageRestoresTheProgram)
     EXPECT_EQ(again, image);
 }
 
+TEST_F(AppFixture, DecodeImageKeepsTheOrderOfSetPointsWithTheSameOnValue)
+{
+    CProgram program = Program(1, "abc", 0);
+    for (const CSetPoint& setPoint : {CSetPoint(3, 50, 60), CSetPoint(2, 10, 20),
+                                      CSetPoint(3, 50, 70), CSetPoint(3, 50, 80)})
+        ASSERT_TRUE(program.AddSetPoint(setPoint));
+    ByteString image;
+    ASSERT_TRUE(program.EncodeImage(image));
+
+    CProgram back;
+    ASSERT_TRUE(back.DecodeImage(image));
+    EXPECT_EQ(back.GetSetPoints().Items(), program.GetSetPoints().Items());
+}
+
 TEST_F(AppFixture, DecodeImageAppliesTheAddingRules)
 {
     CProgram program = Program(1, "abc", 0);
