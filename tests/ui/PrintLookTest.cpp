@@ -7,6 +7,9 @@
 #include "print/DlgPrint.h"
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QPushButton>
+#include <QTimer>
 #include <QDir>
 #include <QLineEdit>
 #include <QRadioButton>
@@ -29,4 +32,26 @@ TEST_F(PrintFixture, PrintDialogControlsAreNamedAndLookRight)
         QTest::qWait(50);
         dialog.grab().save(QDir(folder).filePath(QStringLiteral("print-dialog.png")));
     }
+}
+
+TEST_F(PrintFixture, PreviewLooksRight)
+{
+    const QString folder = qEnvironmentVariable("ZORVE_PRINT_SHOTS");
+    if (folder.isEmpty())
+        GTEST_SKIP() << "pictures only on request";
+    AddProgram(1, "Main");
+    QTimer::singleShot(0, [folder] {
+        auto* dialog = qobject_cast<CDlgPrint*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        dialog->PrintButton()->click();
+        QTimer::singleShot(300, [folder] {
+            QWidget* preview = QApplication::activeModalWidget();
+            ASSERT_NE(preview, nullptr);
+            preview->resize(900, 700);
+            QTest::qWait(200);
+            preview->grab().save(QDir(folder).filePath(QStringLiteral("print-preview.png")));
+            preview->close();
+        });
+    });
+    ExchangeActions::PrintPreview(nullptr);
 }
