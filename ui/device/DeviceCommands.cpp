@@ -1,0 +1,100 @@
+#include "DeviceCommands.h"
+
+#include "CommProgress.h"
+#include "DeviceTexts.h"
+#include "DlgCommProgress.h"
+#include "DlgCommSetup.h"
+#include "DlgDeviceInfo.h"
+#include "DlgFirmwareUpload.h"
+#include "DlgIOStatus.h"
+#include "DlgReadProject.h"
+#include "DlgTransfer.h"
+#include "FirmwareUpgrade.h"
+#include "MessageService.h"
+#include "TextUtil.h"
+#include "ZORVEApp.h"
+#include "document/ZORVEDoc.h"
+
+namespace DeviceCommands
+{
+void Transfer(QWidget* parent)
+{
+    CDlgTransfer dialog(parent);
+    dialog.exec();
+}
+
+bool ReadProject(QWidget* parent, CZORVEDoc& doc)
+{
+    if (!doc.SaveModified())
+        return false;
+    doc.OnNewDocument();
+    bool bSuccess = false;
+    {
+        // Program by program the read would make the lists grow row by row; the views take the
+        // new project in one go at the end, whatever the outcome.
+        CProjectBatch batch(theApp);
+        CDlgReadProject dialog(parent);
+        dialog.exec();
+        bSuccess = dialog.Succeeded();
+    }
+    theApp.UpdateProjectSizeStatus();
+    return bSuccess;
+}
+
+void Information(QWidget* parent)
+{
+    CInformationSequence seq;
+    CDlgCommProgress progress(seq, parent);
+    if (progress.exec() != QDialog::Accepted)
+        return;
+    CDlgDeviceInfo dialog(seq.GetInfo(), parent);
+    dialog.exec();
+}
+
+void ClearMemory(QWidget* parent)
+{
+    if (AfxMessageBox(DeviceText::ClearQuestion, MB_YESNO | MB_ICONWARNING) != IDYES)
+        return;
+    CClearMemorySequence seq;
+    CDlgCommProgress progress(seq, parent);
+    progress.exec();
+}
+
+void UpgradeFirmware(QWidget* parent)
+{
+    CFirmwareCheckSequence seq;
+    CDlgCommProgress progress(seq, parent);
+    if (progress.exec() != QDialog::Accepted)
+        return;
+    CDlgFirmwareUpload dialog(seq.GetInfo(), parent);
+    dialog.exec();
+}
+
+void AutoZero(QWidget* parent)
+{
+    CAutoZeroSequence seq;
+    // The new zero position is told once the progress window is gone.
+    seq.SetShowResult(false);
+    CDlgCommProgress progress(seq, parent);
+    if (progress.exec() != QDialog::Accepted)
+        return;
+    AfxMessageBox(StrFormat(DeviceText::NewZeroPosition, seq.GetZeroPosition()),
+                  MB_OK | MB_ICONINFORMATION);
+}
+
+void IOStatus(QWidget* parent)
+{
+    CIOStatusSequence seq;
+    CDlgCommProgress progress(seq, parent);
+    if (progress.exec() != QDialog::Accepted)
+        return;
+    CDlgIOStatus dialog(seq.GetStatus(), parent);
+    dialog.exec();
+}
+
+bool CommunicationSetup(QWidget* parent)
+{
+    CDlgCommSetup dialog(parent);
+    return dialog.exec() == QDialog::Accepted;
+}
+} // namespace DeviceCommands

@@ -1,0 +1,25 @@
+#pragma once
+// The device commands of the menus, each with its dialogs, for the main window to call.
+
+class CPanelLink;
+class CZORVEDoc;
+class QWidget;
+
+namespace DeviceCommands
+{
+// File > Transfer Project to DRAXO.
+void Transfer(QWidget* parent);
+// File > Read from DRAXO: the save-changes question first, then a new project that the read
+// fills. The views hear of the new project once, when the read has ended. True when the whole
+// project arrived.
+bool ReadProject(QWidget* parent, CZORVEDoc& doc);
+// Device > Information..., Clear Memory, Upgrade Firmware...
+void Information(QWidget* parent);
+void ClearMemory(QWidget* parent);
+void UpgradeFirmware(QWidget* parent);
+// Online > AutoZero Machine Offset..., Read Input/Output Status...
+void AutoZero(QWidget* parent);
+void IOStatus(QWidget* parent);
+// Setup > Communication Setup...; true after OK.
+bool CommunicationSetup(QWidget* parent);
+} // namespace DeviceCommands

@@ -1,0 +1,32 @@
+#pragma once
+// The device dialogs' progress bar: the link library's CTextProgressCtrl on a QProgressBar. It
+// steps with wrap-around (a bar that only shows that something is going on) and can carry a
+// text of its own instead of the percentage.
+
+#include "DRAXOComm/TextProgressCtrl.h"
+
+#include <QProgressBar>
+#include <QString>
+
+class CTextProgressBar : public QProgressBar, public CTextProgressCtrl
+{
+    Q_OBJECT
+public:
+    explicit CTextProgressBar(QWidget* parent = nullptr);
+
+    // CTextProgressCtrl; GUI thread only.
+    void SetRange(int nLower, int nUpper) override;
+    void SetPos(int nPos) override;
+    void SetStep(int nStep) override;
+    void StepIt() override;
+    void SetShowText(bool bShow) override;
+    void SetWindowText(const std::string& strText) override;
+
+    int Step() const { return m_nStep; }
+    // The text drawn on the bar: the one set, else the percentage.
+    QString text() const override;
+
+private:
+    int m_nStep = 10;
+    QString m_strText;
+};
