@@ -8,6 +8,8 @@
 
 #include <QFile>
 
+#include <sys/stat.h>
+
 namespace
 {
 class ExchangeActionsTest : public PrintFixture
@@ -153,4 +155,43 @@ TEST_F(ExchangeActionsTest, CsvCommandsAskForTheirFileFirst)
     EXPECT_TRUE(ExchangeActions::ImportCsv(nullptr, SaveModified()));
     EXPECT_EQ(m_asked, 1);
     EXPECT_EQ(m_messages.Last().text, CsvText::Imported);
+}
+
+TEST_F(ExchangeActionsTest, CsvImportKeepsTheProjectUntilTheFileHoldsOneAndTheUserAgrees)
+{
+    AddProgram(8, "Eight");
+    m_answers = {File("eight.csv")};
+    ExchangeActions::ExportCsv(nullptr);
+    ASSERT_TRUE(QFile::exists(File("eight.csv")));
+    QFile::copy(File("eight.csv"), File("copy.csv"));
+    theApp.ResetProject();
+    AddProgram(1, "Mine");
+    QFile noise(File("noise.csv"));
+    ASSERT_TRUE(noise.open(QIODevice::WriteOnly));
+    noise.write("just some words\nand more\n");
+    noise.close();
+    // A pipe nobody writes to must read as empty rather than hang the window.
+    ASSERT_EQ(mkfifo(File("pipe.csv").toLocal8Bit().constData(), 0600), 0);
+    const struct
+    {
+        QString answer; // the chosen file; empty = Cancel
+        bool save;      // the save question's answer
+        bool replaced;
+        int asked;
+    } cases[] = {
+        {QString(), true, false, 0},      {File("missing.csv"), true, false, 0},
+        {File("noise.csv"), true, false, 0}, {File("pipe.csv"), true, false, 0},
+        {File("eight.csv"), false, false, 1}, {File("copy.csv"), true, true, 1},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.answer.toStdString());
+        m_asked = 0;
+        m_saveAnswer = c.save;
+        m_answers = {c.answer};
+        EXPECT_EQ(ExchangeActions::ImportCsv(nullptr, SaveModified()), c.replaced);
+        EXPECT_EQ(m_asked, c.asked);
+        ASSERT_EQ(theApp.m_programs.GetCount(), 1);
+        EXPECT_EQ(theApp.m_programs.GetAt(0)->GetNumber(), c.replaced ? 8u : 1u);
+    }
 }

@@ -22,7 +22,6 @@
 #include <QPrinter>
 #include <QUrl>
 
-#include <fstream>
 
 namespace ExchangeActions
 {
@@ -122,19 +121,18 @@ bool ImportCsv(QWidget* parent, const std::function<bool()>& saveModified)
                                          QString()});
     if (path.isEmpty())
         return false;
-    // The file is opened before the project is replaced: a file that cannot be read costs nothing.
-    std::ifstream probe(Local(path), std::ios::binary);
-    if (!probe || QFileInfo(path).isDir())
-    {
-        theApp.GetMessageService().MessageBox(
-            CsvText::UnableToOpen + Local(QFileInfo(path).absoluteFilePath()), MB_OK);
-        return false;
-    }
-    probe.close();
-    if (saveModified && !saveModified())
-        return false;
-    ImportProjectFromCsv(Local(path));
-    return true;
+    // The import opens and checks the file before it asks the save-changes question, so a file
+    // that cannot be read, or holds no project, costs nothing; a pipe without a writer never blocks.
+    bool replaced = false;
+    ImportProjectFromCsv(Local(path),
+                         [&]
+                         {
+                             if (saveModified && !saveModified())
+                                 return false;
+                             replaced = true;
+                             return true;
+                         });
+    return replaced;
 }
 
 bool ImportExcel(QWidget* parent, const std::function<bool()>& saveModified)
