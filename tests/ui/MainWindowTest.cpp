@@ -59,12 +59,13 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler)
 {
     // What each kind of command does that the test can see; the rest is covered by its own test.
     const std::set<int> opensADialog = {ID_SETUP_PROJECT_INFO, ID_APP_ABOUT};
-    const std::set<int> deviceOrChart = {ID_FILE_TRANSFER,      ID_FILE_READ_DRAXO,
-                                         ID_SETUP_COMMUNICATION, ID_DRAXO_INFORMATION,
-                                         ID_DRAXO_CLEAR_MEMORY, ID_DRAXO_UPGRADE_FIRMWARE,
-                                         ID_ONLINE_AUTOZERO,    ID_ONLINE_IO_STATUS,
-                                         ID_ZOOM_IN,            ID_ZOOM_OUT,
-                                         ID_VIEW_SETPOINT_VALUES};
+    // A device dialog when it is built in, else a plain "not available".
+    const std::set<int> device = {ID_FILE_TRANSFER,      ID_FILE_READ_DRAXO,
+                                  ID_SETUP_COMMUNICATION, ID_DRAXO_INFORMATION,
+                                  ID_DRAXO_CLEAR_MEMORY, ID_DRAXO_UPGRADE_FIRMWARE,
+                                  ID_ONLINE_AUTOZERO,    ID_ONLINE_IO_STATUS};
+    // The chart's: they change the chart when there is one, else they say it is missing.
+    const std::set<int> chart = {ID_ZOOM_IN, ID_ZOOM_OUT, ID_VIEW_SETPOINT_VALUES};
     // Another part's dialog or message when it is built in, else a plain "not available".
     const std::set<int> dialogOrNotAvailable = {ID_SETUP_SYSTEM_ATTRIBUTES, ID_EXPORT_EXCEL,
                                                 ID_EXPORT_CSV,  ID_IMPORT_EXCEL,
@@ -92,13 +93,16 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler)
             Shown(StrFormat(ShellText::NotAvailable, Plain(command.text).toLatin1().constData()));
         if (opensADialog.count(command.id) != 0)
             EXPECT_TRUE(sawModal);
-        if (deviceOrChart.count(command.id) != 0)
-            EXPECT_TRUE(saidNotAvailable);
+        if (device.count(command.id) != 0)
+            EXPECT_TRUE(sawModal || saidNotAvailable);
+        if (chart.count(command.id) != 0)
+            EXPECT_EQ(saidNotAvailable, !m_frame->HasChart());
+        const bool chartChanged = chart.count(command.id) != 0 && m_frame->HasChart();
         // An empty project may be refused with a message of the command's own.
         if (dialogOrNotAvailable.count(command.id) != 0)
             EXPECT_TRUE(sawModal || m_messages.Count() > 0);
         // Nothing is silently ignored: the commands that change nothing visible say so.
-        if (!sawModal && m_messages.Count() == 0)
+        if (!sawModal && m_messages.Count() == 0 && !chartChanged)
             EXPECT_TRUE(command.id == ID_FILE_NEW || command.id == ID_FILE_OPEN ||
                         command.id == ID_FILE_SAVE || command.id == ID_FILE_SAVE_AS ||
                         command.id == ID_APP_EXIT || command.id == ID_VIEW_TOOLBAR ||
@@ -152,6 +156,16 @@ TEST_F(MainWindowTest, MenusShortcutsAndPromptsAreThoseOfTheCommandTable)
     for (QAction* action : toolbar->actions())
         buttons += action->isSeparator() ? 0 : 1;
     EXPECT_EQ(buttons, 17);
+}
+
+TEST_F(MainWindowTest, SetPointValuesCheckMarkFollowsTheChart)
+{
+    QAction* values = m_frame->Action(ID_VIEW_SETPOINT_VALUES);
+    EXPECT_TRUE(values->isChecked()); // the chart starts with its values shown
+    values->trigger();
+    EXPECT_EQ(values->isChecked(), !m_frame->HasChart());
+    values->trigger();
+    EXPECT_TRUE(values->isChecked());
 }
 
 TEST_F(MainWindowTest, AnEditorCanLockTheMenusAndTheToolbar)

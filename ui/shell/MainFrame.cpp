@@ -17,6 +17,10 @@
 #include "ViewProgram.h"
 #include "ViewSetPoint.h"
 #endif
+#if ZORVE_HAVE_CHART && ZORVE_HAVE_LIST_VIEWS
+#define ZORVE_WITH_CHART 1
+#include "ViewSetPointImage.h"
+#endif
 #if ZORVE_HAVE_SYSTEM_SHEET
 #include "PropSheetSA.h"
 #endif
@@ -25,6 +29,12 @@
 #endif
 #if ZORVE_HAVE_PANEL_LINK
 #include "PanelLink.h"
+#endif
+#if ZORVE_HAVE_DLG_TRANSFER
+#include "DlgTransfer.h"
+#endif
+#if ZORVE_HAVE_DLG_READ
+#include "DlgReadProject.h"
 #endif
 
 #include <QAction>
@@ -253,7 +263,15 @@ void CMainFrame::CreateClient()
     m_left->addWidget(Placeholder(m_left, ShellText::ProgramPane, ShellText::ListsMissing));
     m_left->addWidget(Placeholder(m_left, ShellText::SetPointPane, ShellText::ListsMissing));
 #endif
+#if ZORVE_WITH_CHART
+    m_chartView = new CViewSetPointImage(m_outer);
+    m_chartView->SetSetPointView(m_setPointView);
+    m_chartView->setAccessibleName(QString::fromLatin1(ShellText::ChartPane));
+    m_chartView->SetShowValues(m_bShowValues);
+    m_chart = m_chartView;
+#else
     m_chart = Placeholder(m_outer, ShellText::ChartPane, ShellText::ChartMissing);
+#endif
     m_chart->setObjectName(QStringLiteral("chartPane"));
     m_outer->addWidget(m_left);
     m_outer->addWidget(m_chart);
@@ -625,17 +643,23 @@ void CMainFrame::OnCommand(int id)
         OnAbout();
         break;
     case ID_FILE_TRANSFER:
+        OnTransfer();
+        break;
     case ID_FILE_READ_DRAXO:
+        OnReadFromDevice();
+        break;
     case ID_SETUP_COMMUNICATION:
     case ID_DRAXO_INFORMATION:
     case ID_DRAXO_CLEAR_MEMORY:
     case ID_DRAXO_UPGRADE_FIRMWARE:
     case ID_ONLINE_AUTOZERO:
     case ID_ONLINE_IO_STATUS:
+        // The device dialogs are not part of this build yet.
+        NotAvailable(id);
+        break;
     case ID_ZOOM_IN:
     case ID_ZOOM_OUT:
-        // The device dialogs and the chart are not part of this build yet.
-        NotAvailable(id);
+        OnZoom(id);
         break;
     default:
         return;
@@ -652,11 +676,71 @@ void CMainFrame::NotAvailable(int id)
                   MB_OK | MB_ICONINFORMATION);
 }
 
+void CMainFrame::OnTransfer()
+{
+#if ZORVE_HAVE_DLG_TRANSFER
+    CDlgTransfer dialog(this);
+    dialog.exec();
+#else
+    NotAvailable(ID_FILE_TRANSFER);
+#endif
+}
+
+void CMainFrame::OnReadFromDevice()
+{
+#if ZORVE_HAVE_DLG_READ
+    // The device's project replaces this one: the save-changes question first, then an empty
+    // project for the read to fill.
+    if (!m_doc.SaveModified())
+        return;
+    m_doc.OnNewDocument();
+    bool succeeded = false;
+    {
+        CMessageBatch batch;
+        CDlgReadProject dialog(this);
+        dialog.exec();
+        succeeded = dialog.Succeeded();
+    }
+    ProjectReplaced();
+    // What came from the device is in no file yet: leaving it must not lose it unasked.
+    if (succeeded && !theApp.m_programs.IsEmpty())
+        SetProjectModified(true);
+    UpdateTitle();
+#else
+    NotAvailable(ID_FILE_READ_DRAXO);
+#endif
+}
+
+bool CMainFrame::HasChart() const
+{
+#if ZORVE_WITH_CHART
+    return true;
+#else
+    return false;
+#endif
+}
+
 void CMainFrame::OnSetPointValues()
 {
+#if ZORVE_WITH_CHART
+    m_bShowValues = !m_bShowValues;
+    m_chartView->SetShowValues(m_bShowValues);
+    Action(ID_VIEW_SETPOINT_VALUES)->setChecked(m_bShowValues);
+#else
     // The check mark follows the chart's display flag; without a chart there is none to follow.
     Action(ID_VIEW_SETPOINT_VALUES)->setChecked(m_bShowValues);
     NotAvailable(ID_VIEW_SETPOINT_VALUES);
+#endif
+}
+
+void CMainFrame::OnZoom(int id)
+{
+#if ZORVE_WITH_CHART
+    // 32806 shows a narrower stretch of the scale (a higher level), 32807 a wider one.
+    m_chartView->SetZoomLevel(m_chartView->ZoomLevel() + (id == ID_ZOOM_OUT ? 1 : -1));
+#else
+    NotAvailable(id);
+#endif
 }
 
 void CMainFrame::OnProjectInformation()

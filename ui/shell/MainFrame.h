@@ -20,6 +20,7 @@ class CDlgBusy;
 class CHelpWindow;
 class CViewProgram;
 class CViewSetPoint;
+class CViewSetPointImage;
 class IProfileStore;
 class QAction;
 class QLabel;
@@ -45,6 +46,8 @@ public:
     CViewProgram* ProgramView() const { return m_programView; }
     CViewSetPoint* SetPointView() const { return m_setPointView; }
     QWidget* ChartPane() const { return m_chart; }
+    // Whether the right pane is the setpoint chart (else a stand-in saying it is not built).
+    bool HasChart() const;
     CHelpWindow* HelpWindow() const;
     QString ProjectSizeText() const;
     QString DemoText() const;
@@ -128,6 +131,9 @@ private:
     void OnProjectInformation();
     void OnSystemAttributes();
     void OnSetPointValues();
+    void OnZoom(int id);
+    void OnTransfer();
+    void OnReadFromDevice();
     void OnAbout();
     void OnHelpTopics(const QString& anchor = QString());
     void OnExport(int id);
@@ -154,6 +160,7 @@ private:
     CViewProgram* m_programView = nullptr;
     CViewSetPoint* m_setPointView = nullptr;
     QWidget* m_chart = nullptr;
+    CViewSetPointImage* m_chartView = nullptr;
     QString m_demoNote;
     FileChooser m_openChooser;
     FileChooser m_saveChooser;

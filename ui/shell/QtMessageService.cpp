@@ -29,6 +29,16 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> Buttons(unsigned flags)
     }
 }
 
+// The core's texts mix file paths (UTF-8, as the file system gives them) with project texts
+// (single-byte, as the file and the device keep them): read as UTF-8 what is valid UTF-8.
+QString FromCore(const std::string& text)
+{
+    const QString utf8 = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
+    if (!utf8.contains(QChar::ReplacementCharacter) || text.find("\xEF\xBF\xBD") != std::string::npos)
+        return utf8;
+    return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+}
+
 QMessageBox::Icon IconOf(unsigned flags)
 {
     switch (flags & MB_ICONMASK)
@@ -53,7 +63,7 @@ int CQtMessageService::MessageBox(const std::string& text, unsigned flags)
     if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible())
         parent = modal;
     QMessageBox box(IconOf(flags), QApplication::applicationDisplayName(),
-                    QString::fromLatin1(text.c_str()), QMessageBox::NoButton, parent);
+                    FromCore(text), QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     const auto buttons = Buttons(flags);
     for (const auto& [button, answer] : buttons)
@@ -62,13 +72,18 @@ int CQtMessageService::MessageBox(const std::string& text, unsigned flags)
     if (defaultIndex >= buttons.size())
         defaultIndex = 0;
     box.setDefaultButton(buttons[defaultIndex].first);
+    // Esc and the window's close button take the way out: Cancel where there is one, else No.
+    int escape = -1;
+    for (const auto& wanted : {IDCANCEL, IDNO, IDOK})
+        for (const auto& [button, answer] : buttons)
+            if (escape < 0 && answer == wanted)
+            {
+                escape = answer;
+                box.setEscapeButton(button);
+            }
     const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
     for (const auto& [button, answer] : buttons)
         if (button == pressed)
             return answer;
-    // Closed with Esc or the window manager: the box's way out.
-    for (const auto& [button, answer] : buttons)
-        if (answer == IDCANCEL || answer == IDNO)
-            return answer;
-    return buttons.front().second;
+    return escape >= 0 ? escape : buttons.front().second;
 }
