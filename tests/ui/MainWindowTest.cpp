@@ -273,6 +273,30 @@ TEST_F(MainWindowTest, NewAndOpenStopOnCancelAndGoOnOtherwise)
     EXPECT_FALSE(m_frame->isWindowModified());
 }
 
+TEST_F(MainWindowTest, ReadFromDraxoAsksFirstAndCancelLeavesTheProject)
+{
+    MakeModifiedProject();
+    m_messages.QueueAnswer(IDCANCEL);
+    ModalCloser closer;
+    m_frame->OnCommand(ID_FILE_READ_DRAXO);
+    if (Shown(StrFormat(ShellText::NotAvailable, "Read from DRAXO")))
+        GTEST_SKIP() << "the read dialog is not part of this build";
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_EQ(m_messages.Last().text, StrFormat(DocText::SaveChanges, DocText::Untitled));
+    EXPECT_TRUE(closer.Seen().empty());
+    EXPECT_EQ(theApp.m_programs.GetCount(), 1);
+    EXPECT_TRUE(m_frame->isWindowModified());
+
+    // No: the project makes room for the device's; a read given up leaves it empty.
+    m_messages.Clear();
+    m_messages.QueueAnswer(IDNO);
+    m_frame->OnCommand(ID_FILE_READ_DRAXO);
+    EXPECT_EQ(closer.Seen().size(), 1u);
+    EXPECT_TRUE(theApp.m_programs.IsEmpty());
+    EXPECT_FALSE(m_frame->isWindowModified());
+    EXPECT_EQ(m_frame->windowTitle(), "Untitled[*] - DRAXO");
+}
+
 TEST_F(MainWindowTest, ADroppedProjectFileOpensAndOtherFilesAreTurnedAway)
 {
     auto drop = [this](const QString& path)
