@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Runs the tests that skip themselves as root (root writes whatever the permissions say) as the
-# unprivileged user nobody, so a run as root still covers them. Each test binary is copied into a
-# private folder first: the build tree may sit where nobody cannot read (root's home in CI).
+# unprivileged user nobody, so a run as root still covers them. Each test binary is copied, with the
+# project's shared libraries beside it, into a private folder first: the build tree may sit where
+# nobody cannot read (root's home in CI).
 #   scripts/test-unprivileged.sh [BUILD_DIR]     (default build; needs root and setpriv)
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -11,6 +12,7 @@ RUN_AS=${ZORVE_UNPRIVILEGED_USER:-nobody}
 # binary in BUILD_DIR/bin | gtest filter
 TESTS=(
     "app_file_tests|AtomicSave.WriteProtectionIsRespected"
+    "device_tests|Link.APortThatCannotOpenSaysWhy"
 )
 
 if [ "$(id -u)" -ne 0 ]; then
@@ -32,6 +34,8 @@ trap 'rm -rf "$work"' EXIT
 chmod 755 "$work"
 mkdir "$work/tmp"
 chown "$RUN_AS:$group" "$work/tmp"
+# The binaries find these through their RUNPATH $ORIGIN.
+cp -a "$BUILD_DIR"/bin/lib*.so* "$work/" 2>/dev/null || true
 
 failed=0
 for entry in "${TESTS[@]}"; do
