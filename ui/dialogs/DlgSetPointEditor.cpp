@@ -9,6 +9,7 @@
 #include "TextUtil.h"
 #include "ZORVEApp.h"
 
+#include <algorithm>
 #include <cctype>
 
 namespace
@@ -130,14 +131,16 @@ uint32_t CDlgSetPointEditor::FormDwellType(const SSetPointForm& form) const
     return program->GetChannelDwellType(channel);
 }
 
-void CDlgSetPointEditor::Bounds(uint32_t dwellType, bool onValue, uint32_t on, int& low,
-                                int& high) const
+void CDlgSetPointEditor::Bounds(uint32_t dwellType, bool onValue, long long on, long long off,
+                                int& low, int& high) const
 {
     const int angleMax = static_cast<int>(theApp.GetSelectedProgramScaleFactor()) - 1;
     if (dwellType == DwellSpeedSwitch)
     {
-        low = onValue ? 0 : static_cast<int>(on) + 1;
-        high = static_cast<int>(MAX_RPM);
+        // A speed switch turns off above the speed it turns on at.
+        const int rpmMax = static_cast<int>(MAX_RPM);
+        low = onValue ? 0 : static_cast<int>(std::clamp<long long>(on + 1, 0, rpmMax));
+        high = onValue ? static_cast<int>(std::clamp<long long>(off - 1, 0, rpmMax)) : rpmMax;
         return;
     }
     if (!onValue && dwellType == DwellAngleOnTimeOff)
@@ -247,7 +250,7 @@ bool CDlgSetPointEditor::Step(SSetPointForm& form, bool onValue, bool up)
     const uint32_t type = FormDwellType(form);
     int low = 0;
     int high = 0;
-    Bounds(type, onValue, static_cast<uint32_t>(AtoiLike(form.on)), low, high);
+    Bounds(type, onValue, AtoiLike(form.on), AtoiLike(form.off), low, high);
     std::string& text = onValue ? form.on : form.off;
     long long value = static_cast<long long>(AtoiLike(text)) + (up ? 1 : -1);
     bool inside = true;
@@ -277,12 +280,12 @@ bool CDlgSetPointEditor::DoubleStep(SSetPointForm& form, bool up)
     const long long off = static_cast<long long>(AtoiLike(form.off)) + delta;
     int low = 0;
     int high = 0;
-    Bounds(type, true, 0, low, high);
+    Bounds(type, true, on, off, low, high);
     if (on < low || on > high)
     {
         return false;
     }
-    Bounds(type, false, static_cast<uint32_t>(on), low, high);
+    Bounds(type, false, on, off, low, high);
     if (off < low || off > high)
     {
         return false;

@@ -61,9 +61,10 @@ private:
     // The dwell type of the channel in the form, or of the working channel when the form holds
     // no channel number.
     uint32_t FormDwellType(const SSetPointForm& form) const;
-    // The range of the on or off value of a dwell type; the off range of a speed switch starts
-    // above its on value.
-    void Bounds(uint32_t dwellType, bool onValue, uint32_t on, int& low, int& high) const;
+    // The range of the on or off value of a dwell type; a speed switch's on value stays below
+    // its off value.
+    void Bounds(uint32_t dwellType, bool onValue, long long on, long long off, int& low,
+                int& high) const;
     // One setpoint per channel for speed switches, time-off and ModZ channels, not counting the
     // setpoint being edited.
     bool KeepsChannelRule(const CSetPoint& setPoint) const;
