@@ -17,6 +17,12 @@
 #define HAVE_PASTE_DIALOGS 1
 #endif
 
+#if __has_include("DlgTransfer.h") && __has_include("DlgReadProject.h")
+#include "DlgReadProject.h"
+#include "DlgTransfer.h"
+#define HAVE_DEVICE_DIALOGS 1
+#endif
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -154,6 +160,10 @@ TEST_F(AccessibilityTest, EveryDialog)
     dialogs.emplace_back("paste program", [this] { return new CDlgPasteProgram(m_frame.get()); });
     dialogs.emplace_back("paste setpoints",
                          [this] { return new CDlgPasteSetPoints(3, m_frame.get()); });
+#endif
+#ifdef HAVE_DEVICE_DIALOGS
+    dialogs.emplace_back("transfer", [this] { return new CDlgTransfer(m_frame.get()); });
+    dialogs.emplace_back("read", [this] { return new CDlgReadProject(m_frame.get()); });
 #endif
     for (const auto& [name, make] : dialogs)
     {

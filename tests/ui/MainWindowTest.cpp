@@ -118,7 +118,9 @@ TEST_F(MainWindowTest, MenusShortcutsAndPromptsAreThoseOfTheCommandTable)
 {
     QStringList titles;
     for (QAction* menu : m_frame->menuBar()->actions())
-        titles << Plain(menu->text().toLatin1().constData());
+        // The undo history brings an Edit menu of its own where it is built in.
+        if (menu->menu() == nullptr || menu->menu()->objectName() != "menuEdit")
+            titles << Plain(menu->text().toLatin1().constData());
     EXPECT_EQ(titles, QStringList({"File", "View", "Setup", "DRAXO", "Online", "Utilities", "Help"}));
 
     const std::vector<std::pair<int, const char*>> keys = {{ID_FILE_NEW, "Ctrl+N"},
@@ -154,7 +156,7 @@ TEST_F(MainWindowTest, MenusShortcutsAndPromptsAreThoseOfTheCommandTable)
     ASSERT_NE(toolbar, nullptr);
     int buttons = 0;
     for (QAction* action : toolbar->actions())
-        buttons += action->isSeparator() ? 0 : 1;
+        buttons += action->isSeparator() || action->objectName().startsWith("ID_EDIT_") ? 0 : 1;
     EXPECT_EQ(buttons, 17);
 }
 

@@ -21,6 +21,14 @@
 #define ZORVE_WITH_CHART 1
 #include "ViewSetPointImage.h"
 #endif
+#if ZORVE_HAVE_EDITORS && ZORVE_HAVE_LIST_VIEWS
+#define ZORVE_WITH_EDITORS 1
+#include "DlgProgramOwner.h"
+#endif
+#if ZORVE_HAVE_UNDO && ZORVE_HAVE_LIST_VIEWS
+#define ZORVE_WITH_UNDO 1
+#include "UndoMenu.h"
+#endif
 #if ZORVE_HAVE_SYSTEM_SHEET
 #include "PropSheetSA.h"
 #endif
@@ -106,6 +114,7 @@ CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_doc(this)
     CreateToolbar();
     CreateStatusBar();
     CreateClient();
+    CreateEditors();
     theApp.SetShell(this);
     theApp.SetProgressObserver(m_busy);
     theApp.AddObserver(this);
@@ -278,6 +287,23 @@ void CMainFrame::CreateClient()
     m_outer->setChildrenCollapsible(false);
     m_left->setChildrenCollapsible(false);
     setCentralWidget(m_outer);
+}
+
+void CMainFrame::CreateEditors()
+{
+#if ZORVE_WITH_EDITORS
+    CViewSetPointImage* chart = nullptr;
+#if ZORVE_WITH_CHART
+    chart = m_chartView;
+#endif
+    auto* editors = new CDlgProgramOwner(this, m_programView, m_setPointView, chart);
+    m_editors = editors;
+#if ZORVE_WITH_UNDO
+    auto* undo = new CUndoMenu(this, m_toolbar, m_programView, m_setPointView, chart, editors);
+    connect(editors, &CDlgProgramOwner::editorOpenChanged, undo, &CUndoMenu::SetLocked);
+    m_undo = undo;
+#endif
+#endif
 }
 
 void CMainFrame::ApplyPanes()

@@ -120,6 +120,8 @@ private:
     void CreateToolbar();
     void CreateStatusBar();
     void CreateClient();
+    // The program and setpoint editors and the undo history, where they are part of the build.
+    void CreateEditors();
     void UpdateTitle();
     void UpdateRecentMenu();
     void AddRecent(const QString& path);
@@ -161,6 +163,8 @@ private:
     CViewSetPoint* m_setPointView = nullptr;
     QWidget* m_chart = nullptr;
     CViewSetPointImage* m_chartView = nullptr;
+    QObject* m_editors = nullptr;
+    QObject* m_undo = nullptr;
     QString m_demoNote;
     FileChooser m_openChooser;
     FileChooser m_saveChooser;
