@@ -1,0 +1,236 @@
+// The chart pane: hits and drags with real mouse events (wrapped bars before the dragged one, a
+// drag that re-sorts, edges, zoom), arrow keys with Shift and Ctrl, double click, the speed
+// switch hint, narrow panes, and the pixels where a bar must and must not be.
+
+#include "ChartLayout.h"
+#include "DlgProgramTexts.h"
+#include "DlgSetPoint.h"
+#include "DwellType.h"
+#include "EditorsFixture.h"
+
+#include <QImage>
+#include <QScrollBar>
+#include <QTest>
+
+namespace
+{
+class ChartTest : public EditorsFixture
+{
+protected:
+    // The bar of setpoint `index` (its first piece).
+    QRect Bar(int index) const
+    {
+        for (const SChartBar& bar : chart->Layout().bars)
+        {
+            if (bar.setPoint == index && !bar.second)
+            {
+                return bar.rect;
+            }
+        }
+        ADD_FAILURE() << "no bar for setpoint " << index;
+        return QRect();
+    }
+};
+} // namespace
+
+TEST_F(ChartTest, ADragAfterAWrappedBarMovesTheBarUnderThePointerByTheDrawnScale)
+{
+    // Setpoint 0 wraps (two pieces), so the hit rectangles no longer count setpoints.
+    AddProgram(1, "Cams", {{1, 300, 60}, {2, 100, 200}, {3, 20, 40}});
+    Select(0);
+    const QRect bar = Bar(1);
+    const CChartLayout layout = chart->Layout();
+    const int dx = 37;
+    const uint32_t on = layout.ValueFromX(layout.XFromValue(100) + dx);
+    DragChart(bar.center(), bar.center() + QPoint(dx, 5));
+    EXPECT_EQ(SetPointAt(0, 0), CSetPoint(1, 300, 60));
+    EXPECT_EQ(SetPointAt(0, 1), CSetPoint(2, on, on + 100));
+    EXPECT_EQ(SetPointAt(0, 2), CSetPoint(3, 20, 40));
+    EXPECT_EQ(setPoints->SelectedRow(), 1);
+    EXPECT_TRUE(theApp.m_bModified);
+    EXPECT_FALSE(chart->IsDragging());
+}
+
+TEST_F(ChartTest, APressWithoutMotionChangesNothing)
+{
+    AddProgram(1, "Cams", {{1, 300, 60}, {2, 101, 203}});
+    Select(0);
+    const ByteString before = Bytes();
+    for (const QPoint& at : {Bar(1).center(), Bar(1).topLeft() + QPoint(0, -1),
+                             Bar(1).bottomRight() + QPoint(0, 2), Bar(0).center()})
+    {
+        Mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+        Mouse(QEvent::MouseMove, at, Qt::LeftButton);
+        Mouse(QEvent::MouseButtonRelease, at, Qt::NoButton);
+    }
+    EXPECT_EQ(Bytes(), before);
+    EXPECT_FALSE(theApp.m_bModified);
+}
+
+TEST_F(ChartTest, EdgesMoveOneValueAndADragThatReSortsKeepsTheSetPointSelected)
+{
+    AddProgram(1, "Cams", {{1, 10, 20}, {1, 100, 120}});
+    Select(0);
+    const CChartLayout layout = chart->Layout();
+    // The off handle is the strip under the bar's right end.
+    const QRect first = Bar(0);
+    const QPoint offHandle(first.right(), first.bottom() + 2);
+    DragChart(offHandle, offHandle + QPoint(30, 0));
+    const uint32_t off = layout.ValueFromX(layout.XFromValue(20) + 30);
+    EXPECT_EQ(SetPointAt(0, 0), CSetPoint(1, 10, off));
+
+    // The on handle is above the left end.
+    const QPoint onHandle(Bar(0).left(), Bar(0).top() - 1);
+    DragChart(onHandle, onHandle + QPoint(-10, 0));
+    const uint32_t on = layout.ValueFromX(layout.XFromValue(10) - 10);
+    EXPECT_EQ(SetPointAt(0, 0), CSetPoint(1, on, off));
+
+    // Dragged past its neighbour on the same channel: it moves down the list and stays picked.
+    const QRect moved = Bar(0);
+    const int dx = layout.XFromValue(200) - layout.XFromValue(on);
+    DragChart(moved.center(), moved.center() + QPoint(dx, 0), 8);
+    const CSetPoint last = SetPointAt(0, 1);
+    EXPECT_EQ(SetPointAt(0, 0), CSetPoint(1, 100, 120));
+    EXPECT_EQ(last.GetOff() - last.GetOn(), off - on);
+    EXPECT_EQ(setPoints->SelectedRow(), 1);
+}
+
+TEST_F(ChartTest, ADragIsExactAtEveryZoomAndClampedToTheScale)
+{
+    AddProgram(1, "Cams", {{1, 100, 150}}, 4096);
+    Select(0);
+    for (int zoom : {1, 3, 10})
+    {
+        SCOPED_TRACE(zoom);
+        chart->SetZoomLevel(zoom);
+        chart->horizontalScrollBar()->setValue(0);
+        const CSetPoint start = SetPointAt(0, 0);
+        const CChartLayout layout = chart->Layout();
+        const QRect bar = Bar(0);
+        const uint32_t expected = layout.ValueFromX(layout.XFromValue(start.GetOn()) + 9);
+        DragChart(bar.center(), bar.center() + QPoint(9, 0));
+        EXPECT_EQ(SetPointAt(0, 0).GetOn(), expected);
+        EXPECT_EQ(SetPointAt(0, 0).GetOff() - SetPointAt(0, 0).GetOn(), 50u);
+    }
+    // Far left of the row start: the on value stops at 0, never wraps through a huge number.
+    chart->SetZoomLevel(1);
+    const QRect bar = Bar(0);
+    DragChart(bar.center(), QPoint(2, bar.center().y()));
+    EXPECT_EQ(SetPointAt(0, 0), CSetPoint(1, 0, 50));
+}
+
+TEST_F(ChartTest, ArrowKeysNudgeTheSelectedSetPoint)
+{
+    AddProgram(1, "Cams", {{1, 100, 200}});
+    struct SCase
+    {
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+        int dOn;
+        int dOff;
+    };
+    const std::vector<SCase> cases = {
+        {Qt::Key_Right, Qt::NoModifier, 1, 1},       {Qt::Key_Left, Qt::NoModifier, -1, -1},
+        {Qt::Key_Right, Qt::ShiftModifier, 0, 1},    {Qt::Key_Left, Qt::ShiftModifier, 0, -1},
+        {Qt::Key_Right, Qt::ControlModifier, 1, 0},  {Qt::Key_Left, Qt::ControlModifier, -1, 0},
+    };
+    // Without a selected setpoint nothing moves.
+    Select(0);
+    setPoints->List()->clearSelection();
+    QTest::keyClick(chart, Qt::Key_Right);
+    EXPECT_EQ(SetPointAt(0, 0), CSetPoint(1, 100, 200));
+    Select(0, 0);
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(testing::Message() << c.key << " " << c.modifiers);
+        const CSetPoint before = SetPointAt(0, 0);
+        QTest::keyClick(chart, c.key, c.modifiers);
+        EXPECT_EQ(SetPointAt(0, 0),
+                  CSetPoint(1, before.GetOn() + c.dOn, before.GetOff() + c.dOff));
+    }
+    // A value at its bound is refused and nothing moves.
+    ASSERT_TRUE(theApp.m_programs.GetAt(0)->GetSetPoints().ModifySetPoint({1, 0, 359}, 0));
+    QTest::keyClick(chart, Qt::Key_Right);
+    QTest::keyClick(chart, Qt::Key_Left);
+    EXPECT_EQ(SetPointAt(0, 0), CSetPoint(1, 0, 359));
+}
+
+TEST_F(ChartTest, DoubleClickOpensTheEditorAndASpeedSwitchAsksFirst)
+{
+    CProgram& program = AddProgram(1, "Cams");
+    ASSERT_TRUE(program.SetDwellType(DwellSpeedSwitch, 1));
+    ASSERT_TRUE(program.AddSetPoint({1, 100, 200}));
+    ASSERT_TRUE(program.AddSetPoint({2, 300, 400}));
+    Select(0);
+    QTest::mouseDClick(chart->viewport(), Qt::LeftButton, Qt::NoModifier, Bar(0).center());
+    ASSERT_TRUE(owner->IsSetPointEditorOpen());
+    EXPECT_EQ(owner->SetPointEditor()->EditIndex(), 0);
+    owner->SetPointEditor()->reject();
+
+    messages.Clear();
+    messages.QueueAnswer(IDOK);
+    const ByteString before = Bytes();
+    DragChart(Bar(1).center(), Bar(1).center() + QPoint(40, 0));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text, EditorText::SpeedSwitchHint);
+    EXPECT_EQ(Bytes(), before);
+    ASSERT_TRUE(owner->IsSetPointEditorOpen());
+    EXPECT_EQ(owner->SetPointEditor()->EditIndex(), 1);
+}
+
+TEST_F(ChartTest, BarsArePaintedWhereTheyStandAndNowhereElse)
+{
+    AddProgram(1, "Cams", {{1, 300, 60}, {2, 100, 200}});
+    Select(0);
+    const CChartLayout layout = chart->Layout();
+    const QImage image = chart->viewport()->grab().toImage();
+    const double ratio = image.devicePixelRatio();
+    auto pixel = [&](int x, int y) { return image.pixelColor(QPoint(x, y) * ratio).rgb(); };
+    const QRgb green = QColor(0, 156, 0).rgb();
+    const QRgb empty = QColor(210, 210, 210).rgb();
+    const int y1 = layout.rows[0].center().y();
+    const int y2 = layout.rows[1].center().y();
+    // The wrapped bar: both ends of row 1 are green, its middle is empty.
+    EXPECT_EQ(pixel(layout.XFromValue(330), y1), green);
+    EXPECT_EQ(pixel(layout.XFromValue(30), y1), green);
+    EXPECT_EQ(pixel(layout.XFromValue(180), y1), empty);
+    EXPECT_EQ(pixel(layout.XFromValue(150), y2), green);
+    EXPECT_EQ(pixel(layout.XFromValue(50), y2), empty);
+    EXPECT_EQ(pixel(layout.XFromValue(250), y2), empty);
+    EXPECT_EQ(pixel(layout.XFromValue(150), layout.rows[2].center().y()), empty);
+}
+
+TEST_F(ChartTest, ANarrowPaneDrawsNothingAndTakesNoDrag)
+{
+    AddProgram(1, "Cams", {{1, 100, 200}});
+    Select(0);
+    auto* splitter = static_cast<QSplitter*>(window->centralWidget());
+    splitter->setSizes({1300, 40});
+    QApplication::processEvents();
+    ASSERT_LT(chart->viewport()->width(), CChartLayout::kLabelWidth);
+    EXPECT_TRUE(chart->Layout().empty);
+    chart->viewport()->grab(); // paints without dividing by a width of nothing
+    const ByteString before = Bytes();
+    DragChart(QPoint(10, 100), QPoint(30, 100));
+    EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(ChartTest, CtrlWheelAndCtrlPlusMinusZoom)
+{
+    AddProgram(1, "Cams", {{1, 100, 200}});
+    Select(0);
+    chart->setFocus();
+    QTest::keyClick(chart, Qt::Key_Plus, Qt::ControlModifier);
+    EXPECT_EQ(chart->ZoomLevel(), 2);
+    QWheelEvent wheel(QPointF(300, 300), chart->viewport()->mapToGlobal(QPointF(300, 300)),
+                      QPoint(), QPoint(0, 240), Qt::NoButton, Qt::ControlModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(chart->viewport(), &wheel);
+    EXPECT_EQ(chart->ZoomLevel(), 4);
+    QTest::keyClick(chart, Qt::Key_Minus, Qt::ControlModifier);
+    EXPECT_EQ(chart->ZoomLevel(), 3);
+    chart->SetZoomLevel(99);
+    EXPECT_EQ(chart->ZoomLevel(), CViewSetPointImage::kMaxZoom);
+    const CChartLayout layout = chart->Layout();
+    EXPECT_EQ(layout.lastValue - layout.firstValue, 36u);
+}
