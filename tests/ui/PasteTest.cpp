@@ -120,6 +120,11 @@ protected:
             list.selectionModel()->select(list.model()->index(row, 0),
                                           QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
+        if (rows.size() > 0)
+        {
+            list.selectionModel()->setCurrentIndex(list.model()->index(*rows.begin(), 0),
+                                                   QItemSelectionModel::NoUpdate);
+        }
     }
     void CopyAllProgramsThenSelect(int row)
     {

@@ -53,6 +53,12 @@ protected:
                                             QItemSelectionModel::Select |
                                                 QItemSelectionModel::Rows);
         }
+        // As a click leaves it: the current row is the one picked first.
+        if (rows.size() > 0)
+        {
+            List().selectionModel()->setCurrentIndex(List().model()->index(*rows.begin(), 0),
+                                                     QItemSelectionModel::NoUpdate);
+        }
     }
     QString Cell(int row, int column) { return List().model()->index(row, column).data().toString(); }
     std::vector<uint32_t> Numbers()
@@ -271,5 +277,36 @@ TEST_F(ProgramListViewTest, ListKeysWinOverWindowShortcuts)
     ASSERT_EQ(theApp.m_clipPrograms.GetCount(), 1);
     EXPECT_EQ(theApp.m_clipPrograms.GetAt(0)->GetNumber(), 12u);
     programs->setParent(nullptr);
+}
+} // namespace
+
+namespace
+{
+TEST_F(ProgramListViewTest, RowsThatMoveUnderTheSelectionKeepTheSameProgramCurrent)
+{
+    Select({1});
+    setPoints->SetEditorOpen(true);
+    theApp.m_programs.RemoveAt(0); // not through the pane: an import, a read
+    EXPECT_EQ(programs->SelectedRow(), 0);
+    EXPECT_EQ(theApp.GetSelectedProgramIndex(), 0);
+    EXPECT_EQ(setPoints->ProgramIndex(), 0);
+    EXPECT_EQ(setPoints->List()->model()->rowCount(), 2);
+    EXPECT_FALSE(Shown(ListText::CloseSetPointEditor));
+}
+
+TEST_F(ProgramListViewTest, AfterALoadThePanesShowTheFirstProgram)
+{
+    CProgramList file;
+    CProgram loaded = theApp.m_programs.GetCopy(1);
+    ASSERT_TRUE(file.AddProgram(loaded));
+    CByteWriter out;
+    file.WriteFile(out);
+    const ByteString bytes = out.Take();
+    CByteReader in(bytes.data(), bytes.size());
+    theApp.ResetProject();
+    ASSERT_TRUE(theApp.m_programs.ReadFile(in));
+    EXPECT_EQ(programs->SelectedRow(), 0);
+    EXPECT_EQ(setPoints->ProgramIndex(), 0);
+    EXPECT_EQ(setPoints->List()->model()->rowCount(), 2);
 }
 } // namespace

@@ -49,6 +49,12 @@ protected:
                                             QItemSelectionModel::Select |
                                                 QItemSelectionModel::Rows);
         }
+        // As a click leaves it: the current row is the one picked first.
+        if (rows.size() > 0)
+        {
+            List().selectionModel()->setCurrentIndex(List().model()->index(*rows.begin(), 0),
+                                                     QItemSelectionModel::NoUpdate);
+        }
     }
     QStringList Row(int row)
     {

@@ -29,7 +29,20 @@ CViewProgram::CViewProgram(QWidget* parent) : QWidget(parent)
     m_pModel = new CProgramListModel(this);
     m_pList = new CListCtrlProgram(m_pGroup);
     m_pList->setAccessibleName(QString::fromLatin1(ListText::ProgramTableName));
+    // Connected before the list's selection model, which deselects removed rows in its own
+    // "about to" handler: that change must already find the flag set.
+    const auto moving = [this]() { m_bModelMoving = true; };
+    connect(m_pModel, &QAbstractItemModel::modelAboutToBeReset, this, moving);
+    connect(m_pModel, &QAbstractItemModel::rowsAboutToBeRemoved, this, moving);
+    connect(m_pModel, &QAbstractItemModel::rowsAboutToBeInserted, this, moving);
     m_pList->SetModel(m_pModel, &CProgramListModel::ColumnWidth);
+    const auto moved = [this]()
+    {
+        m_bModelMoving = false;
+        OnSelectionChanged();
+    };
+    connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, moved);
+    connect(m_pModel, &QAbstractItemModel::rowsInserted, this, moved);
     m_pAdd = new QPushButton(QString::fromLatin1(ListText::Add), m_pGroup);
     m_pDelete = new QPushButton(QString::fromLatin1(ListText::Delete), m_pGroup);
 
@@ -61,14 +74,13 @@ CViewProgram::CViewProgram(QWidget* parent) : QWidget(parent)
     // A reset (new, open, import, read) leaves nothing selected; the first program is shown.
     connect(m_pModel, &QAbstractItemModel::modelReset, this, [this]()
             {
+                m_bModelMoving = false;
                 if (!m_bEditorOpen && m_pModel->rowCount() > 0)
                 {
                     m_pList->SelectOnly(0);
                 }
                 OnSelectionChanged();
             });
-    connect(m_pModel, &QAbstractItemModel::rowsRemoved, this,
-            &CViewProgram::OnSelectionChanged);
     UpdateButtons();
 }
 
@@ -219,23 +231,24 @@ void CViewProgram::Edit()
 
 void CViewProgram::OnSelectionChanged()
 {
-    const int row = SelectedRow();
-    if (m_bRestoring)
+    if (m_bRestoring || m_bModelMoving)
     {
         return;
     }
-    if (row != m_nCurrentRow && SetPointEditorOpen() && m_nCurrentRow >= 0 &&
-        m_nCurrentRow < m_pModel->rowCount())
+    const int row = SelectedRow();
+    const CProgram* program = theApp.m_programs.PeekAt(row);
+    const int currentRow = theApp.m_programs.IndexOf(m_pCurrent);
+    if (program != m_pCurrent && SetPointEditorOpen() && currentRow >= 0)
     {
         // The setpoint editor writes into the current program: it stays current.
         m_bRestoring = true;
-        m_pList->SelectOnly(m_nCurrentRow);
+        m_pList->SelectOnly(currentRow);
         m_bRestoring = false;
         AfxMessageBox(ListText::CloseSetPointEditor, MB_OK | MB_ICONINFORMATION);
         return;
     }
-    const bool moved = row != m_nCurrentRow;
-    m_nCurrentRow = row;
+    const bool moved = program != m_pCurrent;
+    m_pCurrent = program;
     theApp.SetSelectedProgramIndex(row);
     UpdateButtons();
     // An open program editor follows the selection.

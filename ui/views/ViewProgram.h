@@ -11,6 +11,7 @@ class QPushButton;
 class CListCtrlProgram;
 class CProgramListModel;
 class CViewSetPoint;
+class CProgram;
 
 class CViewProgram : public QWidget
 {
@@ -71,8 +72,11 @@ private:
     QPushButton* m_pDelete = nullptr;
     CViewSetPoint* m_pSetPointView = nullptr;
     bool m_bEditorOpen = false;
-    // The program whose setpoints the setpoint pane shows; restored when a setpoint editor is
-    // open and the user picks another one.
-    int m_nCurrentRow = -1;
+    // The program whose setpoints the setpoint pane shows; kept current while a setpoint editor
+    // is open. Held by identity, as rows move when others are removed.
+    const CProgram* m_pCurrent = nullptr;
     bool m_bRestoring = false;
+    // Between the model's "about to" and "done" signals the view's rows are the old ones while
+    // the project already holds the new; selection changes then are read once it is done.
+    bool m_bModelMoving = false;
 };
