@@ -38,11 +38,15 @@
 #if ZORVE_HAVE_PANEL_LINK
 #include "PanelLink.h"
 #endif
+#if ZORVE_HAVE_DEVICE_COMMANDS
+#include "DeviceCommands.h"
+#else
 #if ZORVE_HAVE_DLG_TRANSFER
 #include "DlgTransfer.h"
 #endif
 #if ZORVE_HAVE_DLG_READ
 #include "DlgReadProject.h"
+#endif
 #endif
 
 #include <QAction>
@@ -680,8 +684,7 @@ void CMainFrame::OnCommand(int id)
     case ID_DRAXO_UPGRADE_FIRMWARE:
     case ID_ONLINE_AUTOZERO:
     case ID_ONLINE_IO_STATUS:
-        // The device dialogs are not part of this build yet.
-        NotAvailable(id);
+        OnDeviceCommand(id);
         break;
     case ID_ZOOM_IN:
     case ID_ZOOM_OUT:
@@ -702,9 +705,42 @@ void CMainFrame::NotAvailable(int id)
                   MB_OK | MB_ICONINFORMATION);
 }
 
+void CMainFrame::OnDeviceCommand(int id)
+{
+#if ZORVE_HAVE_DEVICE_COMMANDS
+    switch (id)
+    {
+    case ID_SETUP_COMMUNICATION:
+        DeviceCommands::CommunicationSetup(this);
+        break;
+    case ID_DRAXO_INFORMATION:
+        DeviceCommands::Information(this);
+        break;
+    case ID_DRAXO_CLEAR_MEMORY:
+        DeviceCommands::ClearMemory(this);
+        break;
+    case ID_DRAXO_UPGRADE_FIRMWARE:
+        DeviceCommands::UpgradeFirmware(this);
+        break;
+    case ID_ONLINE_AUTOZERO:
+        DeviceCommands::AutoZero(this);
+        break;
+    case ID_ONLINE_IO_STATUS:
+        DeviceCommands::IOStatus(this);
+        break;
+    default:
+        break;
+    }
+#else
+    NotAvailable(id);
+#endif
+}
+
 void CMainFrame::OnTransfer()
 {
-#if ZORVE_HAVE_DLG_TRANSFER
+#if ZORVE_HAVE_DEVICE_COMMANDS
+    DeviceCommands::Transfer(this);
+#elif ZORVE_HAVE_DLG_TRANSFER
     CDlgTransfer dialog(this);
     dialog.exec();
 #else
@@ -714,7 +750,18 @@ void CMainFrame::OnTransfer()
 
 void CMainFrame::OnReadFromDevice()
 {
-#if ZORVE_HAVE_DLG_READ
+#if ZORVE_HAVE_DEVICE_COMMANDS
+    bool succeeded = false;
+    {
+        CMessageBatch batch;
+        succeeded = DeviceCommands::ReadProject(this, m_doc);
+    }
+    ProjectReplaced();
+    // What came from the device is in no file yet: leaving it must not lose it unasked.
+    if (succeeded && !theApp.m_programs.IsEmpty())
+        SetProjectModified(true);
+    UpdateTitle();
+#elif ZORVE_HAVE_DLG_READ
     // The device's project replaces this one: the save-changes question first, then an empty
     // project for the read to fill.
     if (!m_doc.SaveModified())

@@ -135,6 +135,7 @@ private:
     void OnSetPointValues();
     void OnZoom(int id);
     void OnTransfer();
+    void OnDeviceCommand(int id);
     void OnReadFromDevice();
     void OnAbout();
     void OnHelpTopics(const QString& anchor = QString());
