@@ -16,6 +16,7 @@ inline constexpr const char* PortPermissionDenied =
 inline constexpr const char* PortMissing = "There is no serial device %s.";
 inline constexpr const char* PortInUse = "%s is in use by another program.";
 inline constexpr const char* PortOtherError = "%s: %s.";
+inline constexpr const char* PortNotSerial = "%s is not a serial port.";
 
 // Port names.
 inline constexpr const char* PortSpecEmpty = "No port given.";

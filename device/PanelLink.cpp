@@ -207,6 +207,9 @@ std::string CPanelLink::CommErrorText(std::uint32_t dwStatus, int err, const std
     case ENXIO:
         detail = StrFormat(DeviceText::PortMissing, device.c_str());
         break;
+    case ENOTTY:
+        detail = StrFormat(DeviceText::PortNotSerial, device.c_str());
+        break;
     case 0:
     case EBUSY:
     case EWOULDBLOCK:

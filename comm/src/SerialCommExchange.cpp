@@ -97,12 +97,25 @@ std::uint32_t CSerialComm::Exchange(CTransport& port, std::uint32_t dwTimeoutTic
         RememberFailure(port);
         return COMM_IO_ERROR;
     }
+    // A frame for another code is a late reply to an earlier request (one cut short by a cancel,
+    // perhaps in another process that had the line before): it is passed over and the wait goes
+    // on for this request's own reply. Only a wait that ends without one reports the wrong code.
+    bool bSawOtherCode = false;
     while (!m_bReplyComplete && m_dwStatus == COMM_OK && !m_bAbort)
     {
         switch (port.Poll(deadline))
         {
         case EPollResult::Ready:
             ProcessReply(port);
+            if (m_bReplyComplete && m_dwStatus == COMM_WRONG_CODE &&
+                CTransport::Clock::now() < deadline)
+            {
+                bSawOtherCode = true;
+                m_bReplyComplete = false;
+                m_dwStatus = COMM_OK;
+                m_byRxState = 0;
+                m_wRxCount = 0;
+            }
             // Bytes that were waiting at the deadline have had their look; a line that keeps
             // delivering must not keep the exchange alive beyond it.
             if (!m_bReplyComplete && m_dwStatus == COMM_OK && CTransport::Clock::now() >= deadline)
@@ -120,6 +133,8 @@ std::uint32_t CSerialComm::Exchange(CTransport& port, std::uint32_t dwTimeoutTic
             break;
         }
     }
+    if (bSawOtherCode && m_dwStatus == COMM_TIMEOUT)
+        m_dwStatus = COMM_WRONG_CODE;
     if (m_bAbort)
         m_dwStatus = COMM_ABORTED;
     return m_dwStatus;

@@ -100,6 +100,10 @@ std::uint32_t CSerialPort::Configure(const SLineSettings& s)
     if (::tcgetattr(m_fd, &tio) != 0)
     {
         m_nLastErrno = errno;
+        // A plain file or another non-terminal named as the port is no serial line; its errno
+        // (ENOTTY, 25) would otherwise read as one of the link's own status numbers.
+        if (errno == ENOTTY)
+            return COMM_PORT_OPEN_FAILED;
         return static_cast<std::uint32_t>(errno);
     }
     speed_t speed{};

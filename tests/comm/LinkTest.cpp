@@ -151,6 +151,22 @@ TEST_P(Link, LostReplyIsRetriedAndTheSecondAccepted)
     EXPECT_EQ(m_peer->Requests().size(), 2u);
 }
 
+TEST_P(Link, LateReplyToAnEarlierRequestIsPassedOver)
+{
+    // What a request cut short by a cancel leaves on the line: its reply arrives first.
+    Start(
+        [](const Bytes& rq, std::size_t)
+        {
+            return std::vector<Bytes>{MakeFrame(0x1001, static_cast<std::uint8_t>(rq[4] + 1), {1}),
+                                      ReplyTo(rq, INFO)};
+        });
+    std::uint8_t reply[255];
+    std::uint32_t len = 0;
+    EXPECT_EQ(RunRequest(m_comm, MSG_GET_INFO, false, nullptr, 0, reply, 255, &len), COMM_OK);
+    EXPECT_EQ(Bytes(reply, reply + len), INFO);
+    EXPECT_EQ(m_peer->Requests().size(), 1u);
+}
+
 TEST_P(Link, ReplyInPiecesAfterJunkIsJoined)
 {
     Start(

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdlib>
+#include <unistd.h>
 
 using EMedium = CScriptedPeer::EMedium;
 
@@ -62,11 +64,24 @@ TEST(ComPort, SettingsTheLineCannotTakeGiveTheErrno)
     EXPECT_EQ(comm.GetLastErrno(), EINVAL);
 }
 
-TEST(ComPort, NotATerminalGivesTheErrno)
+TEST(ComPort, NotATerminalGives36AndKeepsTheReason)
 {
-    CSerialComm comm;
-    EXPECT_EQ(comm.OpenCOMPortPath("/dev/null"), static_cast<std::uint32_t>(ENOTTY));
-    EXPECT_FALSE(comm.IsPortOpen());
+    // ENOTTY is 25, which would read as the link's own "starting address" status.
+    char plainName[] = "/tmp/zorve-not-a-port-XXXXXX";
+    const int fd = ::mkstemp(plainName);
+    ASSERT_GE(fd, 0);
+    ::close(fd);
+    const std::string plain = plainName;
+    for (const std::string& path : {std::string("/dev/null"), plain})
+    {
+        SCOPED_TRACE(path);
+        CSerialComm comm;
+        EXPECT_EQ(comm.OpenCOMPortPath(path), COMM_PORT_OPEN_FAILED);
+        EXPECT_FALSE(comm.IsPortOpen());
+        EXPECT_EQ(comm.GetLastErrno(), ENOTTY);
+        EXPECT_EQ(comm.GetLastDevicePath(), path);
+    }
+    ::unlink(plainName);
 }
 
 TEST(CommMode, UnknownModeGives36DriverModeOpensNothing)

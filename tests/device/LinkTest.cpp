@@ -181,6 +181,18 @@ TEST_F(Link, APortThatCannotOpenSaysWhy)
               std::string(DeviceText::StatusText(COMM_PORT_OPEN_FAILED)) + "\n" +
                   StrFormat(DeviceText::PortMissing, spec.strDevice.c_str()));
 
+    // A plain file named as the port.
+    messages.Clear();
+    spec.strDevice = dir.File("plain-file");
+    std::ofstream(spec.strDevice).put('x');
+    link->ApplyPortSpec(spec);
+    CInformationSequence plain(*link);
+    EXPECT_EQ(plain.Run(), ESequenceResult::Failed);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text,
+              std::string(DeviceText::StatusText(COMM_PORT_OPEN_FAILED)) + "\n" +
+                  StrFormat(DeviceText::PortNotSerial, spec.strDevice.c_str()));
+
     // What the line says for each reason an open fails.
     EXPECT_EQ(CPanelLink::CommErrorText(COMM_PORT_ACCESS_DENIED, EACCES, "/dev/ttyUSB0"),
               std::string(DeviceText::StatusText(COMM_PORT_ACCESS_DENIED)) + "\n" +
