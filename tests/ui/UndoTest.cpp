@@ -1,0 +1,229 @@
+// Undo and redo: every kind of change comes back byte for byte and goes again, a gesture is one
+// step, a save is remembered in the modified flag, a new project starts a new history, the
+// menu commands follow the history and the editors, the selection and the clipboards survive.
+
+#include "DlgProgram.h"
+#include "DlgProgramEditor.h"
+#include "DlgSetPointEditor.h"
+#include "EditorsFixture.h"
+#include "ListEdits.h"
+#include "TempDir.h"
+
+#include <QAction>
+#include <QTest>
+
+#include <functional>
+
+namespace
+{
+class UndoTest : public EditorsFixture
+{
+public:
+    // The changes of the table below reach the chart and the history through these.
+    using EditorsFixture::chart;
+    using EditorsFixture::DragChart;
+    using EditorsFixture::undo;
+
+protected:
+    // Two programs, the first with three setpoints, saved as it is: no step to undo yet.
+    void Fresh()
+    {
+        theApp.ResetProject();
+        AddProgram(1, "First", {{1, 10, 20}, {1, 100, 150}, {2, 30, 40}});
+        AddProgram(2, "Second", {{5, 1, 2}});
+        Select(0, 0);
+        theApp.SetModified(false);
+        QApplication::processEvents();
+        undo->Reset();
+    }
+
+    // One turn of the event loop: the step of the action just made is taken.
+    static void Turn() { QApplication::processEvents(); }
+};
+
+struct SChange
+{
+    const char* what;
+    std::function<void(UndoTest&)> make;
+};
+} // namespace
+
+TEST_F(UndoTest, EveryKindOfChangeComesBackExactlyAndGoesAgain)
+{
+    const std::vector<SChange> changes = {
+        {"delete programs", [](UndoTest&) { ListEdits::DeletePrograms({0}); }},
+        {"delete setpoints", [](UndoTest&) { ListEdits::DeleteSetPoints(0, {0, 2}); }},
+        {"paste programs",
+         [](UndoTest&)
+         {
+             ListEdits::CopyPrograms({0});
+             ListEdits::PastePrograms(
+                 [](uint32_t, const std::string&, uint32_t& number, std::string& name)
+                 {
+                     number = 9;
+                     name = "Nine";
+                     return true;
+                 });
+         }},
+        {"paste setpoints",
+         [](UndoTest&)
+         {
+             ListEdits::CopySetPoints(0, {0, 1});
+             ListEdits::PasteSetPoints(1,
+                                       [](uint32_t, uint32_t& channel)
+                                       {
+                                           channel = 4;
+                                           return true;
+                                       });
+         }},
+        {"program editor add",
+         [](UndoTest&)
+         {
+             CDlgProgramEditor editor;
+             ASSERT_TRUE(editor.Refresh());
+             SProgramForm form = editor.Form();
+             form.number = "3";
+             form.name = "Third";
+             ASSERT_TRUE(editor.Apply(form).applied);
+         }},
+        {"program editor apply",
+         [](UndoTest&)
+         {
+             CDlgProgramEditor editor;
+             editor.SetEditIndex(0);
+             ASSERT_TRUE(editor.Refresh());
+             SProgramForm form = editor.Form();
+             form.description = "changed";
+             form.rows[5].speedCompOn = "-12";
+             ASSERT_TRUE(editor.Apply(form).applied);
+         }},
+        {"setpoint editor apply",
+         [](UndoTest&)
+         {
+             CDlgSetPointEditor editor;
+             editor.SetEditIndex(0);
+             ASSERT_TRUE(editor.Refresh());
+             ASSERT_TRUE(editor.Apply({"1", "120", "130"}));
+         }},
+        {"chart drag",
+         [](UndoTest& test)
+         {
+             const CChartLayout layout = test.chart->Layout();
+             const QRect bar = layout.bars.front().rect;
+             test.DragChart(bar.center(), bar.center() + QPoint(60, 0), 12);
+         }},
+        {"arrow keys",
+         [](UndoTest& test)
+         {
+             QTest::keyPress(test.chart, Qt::Key_Right);
+             QTest::keyPress(test.chart, Qt::Key_Right, Qt::NoModifier, -1);
+             QTest::keyRelease(test.chart, Qt::Key_Right);
+         }},
+        {"system attributes",
+         [](UndoTest& test)
+         {
+             ASSERT_TRUE(theApp.m_sysAttr.SetMachineOffset(17));
+             theApp.SetModified(true);
+             test.undo->Schedule(); // as every menu command does once it has run
+         }},
+        {"project information",
+         [](UndoTest& test)
+         {
+             theApp.m_projectInfo.SetPlant("North hall");
+             theApp.SetModified(true);
+             test.undo->Schedule();
+         }},
+        {"import or device read",
+         [](UndoTest&)
+         {
+             {
+                 CProjectBatch batch(theApp);
+                 theApp.ResetProject();
+                 CProgram program;
+                 program.SetNumber(77);
+                 program.SetName("Read");
+                 theApp.m_programs.AddProgram(program);
+             }
+             theApp.SetModified(true);
+         }},
+    };
+    for (const SChange& change : changes)
+    {
+        SCOPED_TRACE(change.what);
+        Fresh();
+        const ByteString before = Bytes();
+        change.make(*this);
+        Turn();
+        const ByteString after = Bytes();
+        ASSERT_NE(after, before);
+        EXPECT_EQ(undo->UndoCount(), 1u);
+        EXPECT_TRUE(undoMenu->UndoAction()->isEnabled());
+        EXPECT_FALSE(undoMenu->RedoAction()->isEnabled());
+        undoMenu->UndoAction()->trigger();
+        EXPECT_EQ(Bytes(), before);
+        EXPECT_FALSE(theApp.m_bModified);
+        EXPECT_TRUE(undoMenu->RedoAction()->isEnabled());
+        undoMenu->RedoAction()->trigger();
+        EXPECT_EQ(Bytes(), after);
+        EXPECT_TRUE(theApp.m_bModified);
+        Turn();
+        EXPECT_EQ(undo->UndoCount(), 1u);
+        EXPECT_EQ(undo->RedoCount(), 0u);
+    }
+}
+
+TEST_F(UndoTest, UndoAfterSaveMarksTheProjectModifiedAgain)
+{
+    Fresh();
+    zorve::test::CTempDir dir;
+    ListEdits::DeletePrograms({1});
+    Turn();
+    CProjectFile file;
+    ASSERT_TRUE(file.Save(dir.File("saved.zrv")));
+    undo->Checkpoint(); // what the Save command's end brings
+    EXPECT_FALSE(theApp.m_bModified);
+    undo->Undo();
+    EXPECT_TRUE(theApp.m_bModified);
+    EXPECT_EQ(theApp.m_programs.GetCount(), 2);
+    undo->Redo();
+    EXPECT_FALSE(theApp.m_bModified);
+    EXPECT_EQ(theApp.m_programs.GetCount(), 1);
+}
+
+TEST_F(UndoTest, ANewOrOpenedProjectStartsANewHistory)
+{
+    Fresh();
+    ListEdits::DeletePrograms({1});
+    Turn();
+    ASSERT_EQ(undo->UndoCount(), 1u);
+    theApp.ResetProject();
+    Turn();
+    EXPECT_EQ(undo->UndoCount(), 0u);
+    EXPECT_FALSE(undoMenu->UndoAction()->isEnabled());
+}
+
+TEST_F(UndoTest, StepsWaitWhileAnEditorIsOpenAndRestoreTheSelectionAndTheClipboards)
+{
+    Fresh();
+    ListEdits::CopySetPoints(0, {2});
+    // The first setpoint dragged past its neighbour: it is row 1 afterwards.
+    const CChartLayout layout = chart->Layout();
+    const QRect bar = layout.bars.front().rect;
+    DragChart(bar.center(), bar.center() + QPoint(layout.XFromValue(200) - layout.XFromValue(10), 0), 10);
+    Turn();
+    ASSERT_EQ(setPoints->SelectedRow(), 1);
+    ASSERT_EQ(undo->UndoCount(), 1u);
+
+    owner->OpenSetPointEditor(1, true);
+    ASSERT_TRUE(owner->IsSetPointEditorOpen());
+    EXPECT_FALSE(undoMenu->UndoAction()->isEnabled());
+    owner->SetPointEditor()->reject();
+    EXPECT_TRUE(undoMenu->UndoAction()->isEnabled());
+
+    undoMenu->UndoAction()->trigger();
+    EXPECT_EQ(SetPointAt(0, 0), CSetPoint(1, 10, 20));
+    EXPECT_EQ(setPoints->SelectedRow(), 0);
+    EXPECT_EQ(programs->SelectedRow(), 0);
+    ASSERT_EQ(theApp.m_clipSetPoints.GetCount(), 1);
+    EXPECT_EQ(theApp.m_clipSetPoints.GetAt(0), CSetPoint(2, 30, 40));
+}
