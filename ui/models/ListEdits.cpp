@@ -242,23 +242,29 @@ int PasteSetPoints(int program, const AskChannel& ask)
     }
     // The clipboard may be this very program's list's copy; work from a snapshot.
     const std::vector<CSetPoint> clip = theApp.m_clipSetPoints.Items();
+    // All prompts first: the rows then change in one go, and the pane never shows a half-sorted
+    // list behind a prompt. A cancel keeps the channels answered before it.
+    std::vector<uint32_t> destinations;
+    uint32_t destChannel = 1;
+    for (size_t i = 0; i < clip.size(); ++i)
+    {
+        if (i == 0 || clip[i - 1].GetChannel() != clip[i].GetChannel())
+        {
+            if (!ask(clip[i].GetChannel(), destChannel))
+            {
+                break;
+            }
+        }
+        destinations.push_back(destChannel);
+    }
     int added = 0;
     bool failed = false;
     {
         CProjectBatch batch(theApp);
-        uint32_t destChannel = 1;
-        for (size_t i = 0; i < clip.size(); ++i)
+        for (size_t i = 0; i < destinations.size(); ++i)
         {
-            const CSetPoint& source = clip[i];
-            if (i == 0 || clip[i - 1].GetChannel() != source.GetChannel())
-            {
-                if (!ask(source.GetChannel(), destChannel))
-                {
-                    break;
-                }
-            }
-            CSetPoint copy = source;
-            if (!copy.SetChannel(destChannel))
+            CSetPoint copy = clip[i];
+            if (!copy.SetChannel(destinations[i]))
             {
                 continue;
             }
@@ -267,7 +273,7 @@ int PasteSetPoints(int program, const AskChannel& ask)
                 continue;
             }
             // The destination channel's type decides what the values mean there.
-            const uint32_t type = target->GetChannelDwellType(destChannel);
+            const uint32_t type = target->GetChannelDwellType(copy.GetChannel());
             if (!FitsDwellType(type, copy.GetOn(), copy.GetOff(), target->GetScaleFactor()))
             {
                 failed = true;
