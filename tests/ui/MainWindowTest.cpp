@@ -19,6 +19,7 @@
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QSignalSpy>
+#include <QSplitter>
 #include <QStatusBar>
 #include <QTest>
 #include <QTextBrowser>
@@ -158,6 +159,33 @@ TEST_F(MainWindowTest, MenusShortcutsAndPromptsAreThoseOfTheCommandTable)
     for (QAction* action : toolbar->actions())
         buttons += action->isSeparator() || action->objectName().startsWith("ID_EDIT_") ? 0 : 1;
     EXPECT_EQ(buttons, 17);
+}
+
+TEST_F(MainWindowTest, PanesStartHalvedAndThirdedThenKeepWhatTheUserMade)
+{
+    auto* outer = m_frame->findChild<QSplitter*>("outerSplitter");
+    auto* left = m_frame->findChild<QSplitter*>("leftSplitter");
+    ASSERT_NE(outer, nullptr);
+    ASSERT_NE(left, nullptr);
+    m_frame->resize(1000, 720);
+    QApplication::processEvents();
+    const QList<int> columns = outer->sizes();
+    EXPECT_NEAR(columns[0], columns[1], outer->handleWidth() + 2);
+    const QList<int> rows = left->sizes();
+    EXPECT_NEAR(rows[1], 2 * rows[0], left->handleWidth() * 2 + 3);
+    EXPECT_EQ(outer->widget(1), m_frame->ChartPane());
+
+    // Once the window has settled, a size change keeps the user's split.
+    for (int i = 0; i < 5; ++i)
+    {
+        m_frame->resize(1000 + 10 * i, 720);
+        QApplication::processEvents();
+    }
+    outer->setSizes({300, 700});
+    const int userLeft = outer->sizes()[0];
+    m_frame->resize(1100, 760);
+    QApplication::processEvents();
+    EXPECT_EQ(outer->sizes()[0], userLeft);
 }
 
 TEST_F(MainWindowTest, SetPointValuesCheckMarkFollowsTheChart)

@@ -290,6 +290,12 @@ void CMainFrame::CreateClient()
     m_outer->addWidget(m_chart);
     m_outer->setChildrenCollapsible(false);
     m_left->setChildrenCollapsible(false);
+    // Once the user has set the split, more window goes to the chart and to the setpoints; the
+    // program list keeps the size it was given.
+    m_outer->setStretchFactor(0, 0);
+    m_outer->setStretchFactor(1, 1);
+    m_left->setStretchFactor(0, 0);
+    m_left->setStretchFactor(1, 1);
     setCentralWidget(m_outer);
 }
 
