@@ -6,8 +6,8 @@
 
 void CProjectNotifier::Add(IProjectObserver* observer)
 {
-    if (observer != nullptr && std::find(m_observers.begin(), m_observers.end(), observer) ==
-                                   m_observers.end())
+    if (observer != nullptr &&
+        std::find(m_observers.begin(), m_observers.end(), observer) == m_observers.end())
     {
         m_observers.push_back(observer);
     }

@@ -1,11 +1,11 @@
 // Times what a user waits for in the list panes: pasting 256 setpoints into a program (model
-// notifications and the setpoint pane's refill, then also its repaint; the channel prompts answered at
-// once) and selecting another program (the refill, then also the repaint). Prints the median
-// and the slowest of each; targets: paste under 50 ms, selection under 10 ms.
-// zorve-bench-ui-lists [repetitions]
+// notifications and the setpoint pane's refill, then also its repaint; the channel prompts answered
+// at once) and selecting another program (the refill, then also the repaint). Prints the median and
+// the slowest of each; targets: paste under 50 ms, selection under 10 ms. zorve-bench-ui-lists
+// [repetitions]
+#include "Limits.h"
 #include "ListCtrlSetPoint.h"
 #include "ListEdits.h"
-#include "Limits.h"
 #include "MessageService.h"
 #include "ViewProgram.h"
 #include "ViewSetPoint.h"
@@ -143,12 +143,14 @@ int main(int argc, char** argv)
     const Figures select = timeSelect(false);
     const Figures selectPaint = timeSelect(true);
 
-    std::printf("paste %d setpoints:            median %7.2f ms, slowest %7.2f ms (target < 50 ms)\n",
-                pasted, paste.median, paste.slowest);
+    std::printf(
+        "paste %d setpoints:            median %7.2f ms, slowest %7.2f ms (target < 50 ms)\n",
+        pasted, paste.median, paste.slowest);
     std::printf("  ... and repaint the pane:     median %7.2f ms, slowest %7.2f ms\n",
                 pastePaint.median, pastePaint.slowest);
-    std::printf("select another program:        median %7.2f ms, slowest %7.2f ms (target < 10 ms)\n",
-                select.median, select.slowest);
+    std::printf(
+        "select another program:        median %7.2f ms, slowest %7.2f ms (target < 10 ms)\n",
+        select.median, select.slowest);
     std::printf("  ... and repaint the pane:     median %7.2f ms, slowest %7.2f ms\n",
                 selectPaint.median, selectPaint.slowest);
     theApp.SetMessageService(nullptr);

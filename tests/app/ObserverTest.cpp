@@ -24,7 +24,10 @@ public:
     void OnProgramsInserted(int first, int last) override { Range("P+", first, last); }
     void OnProgramsChanged(int first, int last) override { Range("P~", first, last); }
     void OnProgramsRemoved(int first, int last) override { Range("P-", first, last); }
-    void OnSetPointsReset(int program) override { lines.push_back("S* " + std::to_string(program)); }
+    void OnSetPointsReset(int program) override
+    {
+        lines.push_back("S* " + std::to_string(program));
+    }
     void OnSetPointsInserted(int program, int first, int last) override
     {
         Range("S+ " + std::to_string(program) + ":", first, last);
@@ -82,7 +85,10 @@ protected:
         observer.lines.clear();
         theApp.AddObserver(&observer);
     }
-    static CSetPointList& SetPointsOf(int index) { return theApp.m_programs.GetAt(index)->GetSetPoints(); }
+    static CSetPointList& SetPointsOf(int index)
+    {
+        return theApp.m_programs.GetAt(index)->GetSetPoints();
+    }
 
     RecordingObserver observer;
 };
@@ -120,7 +126,8 @@ TEST_F(ObserverTest, EachEditTellsWhatChanged)
          [] { theApp.m_programs.GetAt(1)->AddSetPoint(CSetPoint(2, 30, 40)); },
          {"S+ 1:1-1"}},
         {"remove a setpoint", [] { SetPointsOf(1).RemoveAt(0); }, {"S- 1:0-0"}},
-        {"modify a setpoint in place", [] { SetPointsOf(1).ModifySetPoint(CSetPoint(2, 10, 30), 0); },
+        {"modify a setpoint in place",
+         [] { SetPointsOf(1).ModifySetPoint(CSetPoint(2, 10, 30), 0); },
          {"S~ 1:0-0"}},
         {"modify a setpoint that moves",
          [] { SetPointsOf(1).ModifySetPoint(CSetPoint(2, 90, 95), 0); },
@@ -143,9 +150,19 @@ TEST_F(ObserverTest, EachEditTellsWhatChanged)
              copy.SetName("other");
          },
          {}},
-        {"modified flag, told once", [] { theApp.SetModified(true); theApp.SetModified(true); }, {"M1"}},
+        {"modified flag, told once",
+         []
+         {
+             theApp.SetModified(true);
+             theApp.SetModified(true);
+         },
+         {"M1"}},
         {"selection, told when it moves",
-         [] { theApp.SetSelectedProgramIndex(2); theApp.SetSelectedProgramIndex(2); },
+         []
+         {
+             theApp.SetSelectedProgramIndex(2);
+             theApp.SetSelectedProgramIndex(2);
+         },
          {"Sel 2"}},
         {"scale factor of all programs, as one range",
          [] { theApp.m_programs.SetScaleFactorAll(400); },
@@ -165,7 +182,8 @@ TEST_F(ObserverTest, ABatchIsToldOnceAtItsEnd)
         CProjectBatch batch(theApp);
         for (uint32_t number = 10; number < 13; ++number)
         {
-            ASSERT_TRUE(theApp.m_programs.AddProgram(MakeProgram(number, "b" + std::to_string(number))));
+            ASSERT_TRUE(
+                theApp.m_programs.AddProgram(MakeProgram(number, "b" + std::to_string(number))));
         }
         theApp.m_programs.GetAt(0)->SetName("renamed");
         // Setpoints of an appended program come with its insertion.

@@ -31,7 +31,8 @@ protected:
     void SetUp() override
     {
         ListsFixture::SetUp();
-        AddProgram(1, "Packaging line", {CSetPoint(1, 10, 90), CSetPoint(2, 100, 200), CSetPoint(3, 5, 150)});
+        AddProgram(1, "Packaging line",
+                   {CSetPoint(1, 10, 90), CSetPoint(2, 100, 200), CSetPoint(3, 5, 150)});
         theApp.m_programs.GetAt(0)->SetDwellType(DwellAngleOnTimeOff, 2);
         theApp.m_programs.GetAt(0)->SetDescription("Main cam, 3 outputs");
         AddProgram(2, "Cutter", {CSetPoint(4, 0, 180)}, 720);
@@ -67,9 +68,9 @@ protected:
             {
                 continue;
             }
-            const bool interactive = qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
-                                     qobject_cast<QAbstractSpinBox*>(widget) ||
-                                     qobject_cast<QTableView*>(widget);
+            const bool interactive =
+                qobject_cast<QLineEdit*>(widget) || qobject_cast<QComboBox*>(widget) ||
+                qobject_cast<QAbstractSpinBox*>(widget) || qobject_cast<QTableView*>(widget);
             if (auto* button = qobject_cast<QAbstractButton*>(widget))
             {
                 EXPECT_FALSE(button->text().isEmpty() && button->accessibleName().isEmpty())

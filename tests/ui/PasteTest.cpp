@@ -165,9 +165,9 @@ TEST_F(PasteTest, PromptsShowTheSourceAndStartAtNumberOne)
     EXPECT_EQ(seen[0].sourceNumber, "1");
     EXPECT_EQ(seen[0].sourceName, "one");
     EXPECT_EQ(seen[1].sourceName, "two");
-    EXPECT_EQ(seen[1].numberField, 1);     // every prompt starts at 1 ...
+    EXPECT_EQ(seen[1].numberField, 1); // every prompt starts at 1 ...
     EXPECT_EQ(seen[2].numberField, 1);
-    EXPECT_EQ(seen[1].nameField, "ten");   // ... and keeps the name typed last
+    EXPECT_EQ(seen[1].nameField, "ten"); // ... and keeps the name typed last
     EXPECT_EQ(seen[2].nameField, "eleven");
 
     ASSERT_EQ(theApp.m_programs.GetCount(), 6);
@@ -191,9 +191,7 @@ TEST_F(PasteTest, CancellingAPromptEndsThePaste)
         int pasted;
         bool discardMessage;
     } cases[] = {
-        {0, 0, true},
-        {1, 1, true},
-        {2, 2, false}, // nothing left to discard
+        {0, 0, true}, {1, 1, true}, {2, 2, false}, // nothing left to discard
     };
     for (const auto& c : cases)
     {
@@ -271,8 +269,8 @@ TEST_F(PasteTest, APastedProgramKeepsTodaysRules)
     programs->Paste();
     EXPECT_EQ(theApp.m_programs.GetCount(), 2);
     ASSERT_GE(messages.Count(), 1u);
-    EXPECT_EQ(messages.Last().text, StrFormat(ListText::UnableToPasteProgram, 40) + "\n" +
-                                        AppText::AddModZOnePerChannel);
+    EXPECT_EQ(messages.Last().text,
+              StrFormat(ListText::UnableToPasteProgram, 40) + "\n" + AppText::AddModZOnePerChannel);
 }
 
 TEST_F(PasteTest, SetPointsAskOncePerSourceChannelAndSkipEqualOnes)

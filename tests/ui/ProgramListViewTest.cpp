@@ -60,7 +60,10 @@ protected:
                                                      QItemSelectionModel::NoUpdate);
         }
     }
-    QString Cell(int row, int column) { return List().model()->index(row, column).data().toString(); }
+    QString Cell(int row, int column)
+    {
+        return List().model()->index(row, column).data().toString();
+    }
     std::vector<uint32_t> Numbers()
     {
         std::vector<uint32_t> numbers;

@@ -36,7 +36,10 @@ protected:
         sheet.accept();
         return sheet.result() == QDialog::Accepted && !sheet.isVisible();
     }
-    static void OpenTab(CPropSheetSA& sheet, QWidget* page) { sheet.Tabs()->setCurrentWidget(page); }
+    static void OpenTab(CPropSheetSA& sheet, QWidget* page)
+    {
+        sheet.Tabs()->setCurrentWidget(page);
+    }
     ByteString Stored() const { return theApp.m_sysAttr.EncodeImage(); }
 };
 
@@ -122,8 +125,8 @@ TEST_F(PropSheetSATest, RefusalsKeepTheSheetOpenOnTheirPageAndWriteNothing)
     } cases[] = {
         {"scale factor below an angle in use", "250", "0", 0, "0", AppText::SetPointsOutsideScale,
          0},
-        {"scale factor 0", "0", "0", 0, "0", StrFormat(AppText::RangeError, "Scale factor", 1, 4096),
-         0},
+        {"scale factor 0", "0", "0", 0, "0",
+         StrFormat(AppText::RangeError, "Scale factor", 1, 4096), 0},
         {"offset at the scale factor", "360", "360", 0, "0",
          StrFormat(AppText::RangeError, "Machine offset", 0, 359), 0},
         {"offset beyond a lowered scale factor", "350", "349", 0, "0", "", -1},

@@ -2,9 +2,7 @@
 
 #include "ZORVEApp.h"
 
-CPropSAEdit::CPropSAEdit() : m_stored(theApp.m_sysAttr), m_copy(theApp.m_sysAttr)
-{
-}
+CPropSAEdit::CPropSAEdit() : m_stored(theApp.m_sysAttr), m_copy(theApp.m_sysAttr) {}
 
 CPropSAEdit::ECommit CPropSAEdit::Commit()
 {

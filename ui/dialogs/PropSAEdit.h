@@ -18,8 +18,8 @@ public:
 
     enum class ECommit
     {
-        Unchanged,          // nothing differs: the project stays as it was, not marked modified
-        Committed,          // written into theApp and pushed into every program
+        Unchanged,           // nothing differs: the project stays as it was, not marked modified
+        Committed,           // written into theApp and pushed into every program
         ProgramsRefusedScale // written, but a program refused the new scale factor
     };
     // Writes the copy into theApp.m_sysAttr, pushes a changed scale factor into every program

@@ -47,12 +47,12 @@ CPropSAModZ::CPropSAModZ(const CSystemAttributes& stored, QWidget* parent)
         }
         const uint32_t value = stored.GetModZInput(channel - 1);
         // A value this program does not know stays unselected, and so unchanged on OK.
-        combo->setCurrentIndex(channel == CHANNELS ? 0
-                                                   : (value < static_cast<uint32_t>(entries)
-                                                          ? static_cast<int>(value)
-                                                          : -1));
-        auto* label = new QLabel(QString::fromStdString(StrFormat(PropSAText::Channel, channel)),
-                                 channelBox);
+        combo->setCurrentIndex(
+            channel == CHANNELS
+                ? 0
+                : (value < static_cast<uint32_t>(entries) ? static_cast<int>(value) : -1));
+        auto* label =
+            new QLabel(QString::fromStdString(StrFormat(PropSAText::Channel, channel)), channelBox);
         label->setBuddy(combo);
         const int row = (channel - 1) % ROWS;
         const int column = (channel - 1) / ROWS * 2;

@@ -26,7 +26,8 @@ CPropSheetSA::CPropSheetSA(QWidget* parent) : QDialog(parent)
     m_pTabs->addTab(m_pDebounce, QString::fromLatin1(PropSAText::TabDebounce));
     m_visited.fill(false);
     m_visited[0] = true;
-    connect(m_pTabs, &QTabWidget::currentChanged, this, [this](int index)
+    connect(m_pTabs, &QTabWidget::currentChanged, this,
+            [this](int index)
             {
                 if (index >= 0 && index < static_cast<int>(m_visited.size()))
                 {

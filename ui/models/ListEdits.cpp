@@ -217,10 +217,10 @@ int PastePrograms(const AskProgram& ask)
             copy.SetName(destName); // a refused name leaves the source name
             if (!KeepsProjectRules(copy) || !theApp.m_programs.AddProgram(copy))
             {
-                AfxMessageBox(StrFormat(ListText::UnableToPasteProgram,
-                                        static_cast<int>(destNumber)) +
-                                  "\n" + theApp.m_strLastError,
-                              MB_OK | MB_ICONSTOP);
+                AfxMessageBox(
+                    StrFormat(ListText::UnableToPasteProgram, static_cast<int>(destNumber)) + "\n" +
+                        theApp.m_strLastError,
+                    MB_OK | MB_ICONSTOP);
                 break;
             }
             ++pasted;

@@ -215,7 +215,8 @@ void CSetPointListModel::OnSetPointsInserted(int program, int first, int last)
     // The index column of every row below moves on.
     if (last + 1 < m_nRows)
     {
-        emit dataChanged(index(last + 1, ColIndex), index(m_nRows - 1, ColIndex), {Qt::DisplayRole});
+        emit dataChanged(index(last + 1, ColIndex), index(m_nRows - 1, ColIndex),
+                         {Qt::DisplayRole});
     }
     emit programChanged();
 }

@@ -29,10 +29,9 @@ void CListCtrl::SetModel(QAbstractItemModel* model, int (*widthOf)(int))
     for (int column = 0; column < model->columnCount(); ++column)
     {
         // The widths were chosen for a small dialog font; a larger font keeps the headers readable.
-        const int header =
-            horizontalHeader()->fontMetrics().horizontalAdvance(
-                model->headerData(column, Qt::Horizontal).toString()) +
-            2 * style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+        const int header = horizontalHeader()->fontMetrics().horizontalAdvance(
+                               model->headerData(column, Qt::Horizontal).toString()) +
+                           2 * style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
         setColumnWidth(column, std::max(widthOf(column), header));
     }
 }

@@ -72,7 +72,8 @@ CViewProgram::CViewProgram(QWidget* parent) : QWidget(parent)
     connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             &CViewProgram::OnSelectionChanged);
     // A reset (new, open, import, read) leaves nothing selected; the first program is shown.
-    connect(m_pModel, &QAbstractItemModel::modelReset, this, [this]()
+    connect(m_pModel, &QAbstractItemModel::modelReset, this,
+            [this]()
             {
                 m_bModelMoving = false;
                 if (!m_bEditorOpen && m_pModel->rowCount() > 0)

@@ -49,8 +49,7 @@ CViewSetPoint::CViewSetPoint(QWidget* parent) : QWidget(parent)
     connect(m_pList, &CListCtrl::copyRequested, this, &CViewSetPoint::Copy);
     connect(m_pList, &CListCtrl::pasteRequested, this, &CViewSetPoint::Paste);
     connect(m_pList, &CListCtrl::doubleClickedAnywhere, this, &CViewSetPoint::OnDoubleClick);
-    connect(m_pList, &QWidget::customContextMenuRequested, this,
-            &CViewSetPoint::ShowContextMenu);
+    connect(m_pList, &QWidget::customContextMenuRequested, this, &CViewSetPoint::ShowContextMenu);
     connect(m_pList->selectionModel(), &QItemSelectionModel::selectionChanged, this,
             [this]()
             {
@@ -262,13 +261,11 @@ void CViewSetPoint::FillContextMenu(QMenu& menu)
     const int count = SelectedCount();
     const bool haveProgram = m_pModel->Program() >= 0;
     QAction* add = menu.addAction(QString::fromLatin1(ListText::Add), this, &CViewSetPoint::Add);
-    QAction* edit =
-        menu.addAction(QString::fromLatin1(ListText::Edit), this, &CViewSetPoint::Edit);
+    QAction* edit = menu.addAction(QString::fromLatin1(ListText::Edit), this, &CViewSetPoint::Edit);
     QAction* del =
         menu.addAction(QString::fromLatin1(ListText::Delete), this, &CViewSetPoint::Delete);
     menu.addSeparator();
-    QAction* copy =
-        menu.addAction(QString::fromLatin1(ListText::Copy), this, &CViewSetPoint::Copy);
+    QAction* copy = menu.addAction(QString::fromLatin1(ListText::Copy), this, &CViewSetPoint::Copy);
     QAction* paste =
         menu.addAction(QString::fromLatin1(ListText::Paste), this, &CViewSetPoint::Paste);
     add->setEnabled(haveProgram && count == 0);
