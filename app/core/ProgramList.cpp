@@ -49,10 +49,20 @@ CProgramList& CProgramList::operator=(const CProgramList& other)
 
 int CProgramList::IndexOf(const CProgram* program) const
 {
+    // Edits that walk the list (a new scale factor for all) ask for one program after the other.
+    for (size_t hint : {m_nIndexHint, m_nIndexHint + 1})
+    {
+        if (hint < m_items.size() && m_items[hint].get() == program)
+        {
+            m_nIndexHint = hint;
+            return static_cast<int>(hint);
+        }
+    }
     for (size_t i = 0; i < m_items.size(); ++i)
     {
         if (m_items[i].get() == program)
         {
+            m_nIndexHint = i;
             return static_cast<int>(i);
         }
     }

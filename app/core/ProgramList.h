@@ -94,6 +94,7 @@ private:
 
     std::vector<std::unique_ptr<CProgram>> m_items;
     IProjectObserver* m_pObserver = nullptr;
+    mutable size_t m_nIndexHint = 0;
     mutable int m_nLastIndex = -1;
     mutable bool m_bCacheValid = false;
     mutable uint64_t m_nBaseSizeTotal = 0; // sum of the image sizes without setpoints
