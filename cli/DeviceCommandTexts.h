@@ -66,7 +66,7 @@ inline constexpr const char* HelpClear =
     "keeps the memory, exit status 1), and refuses (exit status 2) when it is not.\n" ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
 
 inline constexpr const char* HelpTransfer =
-    "Usage: zorve-cli transfer FILE.zrv [CONNECTION]\n"
+    "Usage: zorve-cli transfer FILE.zrv [--backup DIR | --no-backup] [CONNECTION]\n"
     "       zorve-cli transfer FILE.zrv --unit G,U [--unit G,U ...] [--port PORT]\n"
     "\n"
     "Replaces everything stored in the DRAXO with the project of FILE.zrv: the memory is\n"
@@ -74,9 +74,19 @@ inline constexpr const char* HelpTransfer =
     "checked first; a project the DRAXO cannot take is refused before anything is cleared.\n"
     "A damaged project file is not sent.\n"
     "\n"
+    "Before it clears anything the transfer reads the project the DRAXO holds and keeps it as\n"
+    "draxo-G-U-YYYYMMDD-HHMMSS.zrv in the backups folder (the desktop program's: the data\n"
+    "folder $XDG_DATA_HOME, else ~/.local/share, then DRAXO/1.0/backups), which keeps the\n"
+    "newest 50 of each unit. The backup's path goes to stderr. A DRAXO that holds nothing needs\n"
+    "no backup. When the project cannot be read or kept, nothing is cleared or sent (exit\n"
+    "status 1).\n"
+    "  --backup DIR   keep the backup in DIR instead (created when missing)\n"
+    "  --no-backup    transfer without reading the DRAXO first\n"
+    "\n"
     "With one or more --unit G,U the same project goes to each of these units on one line, one\n"
     "after the other (each behind its own master unit). One line per unit on stdout says how it\n"
     "went: \"G,U ok\" or \"G,U failed: REASON\". The exit status is 1 when any unit failed.\n"
+    "Each unit gets a backup of its own.\n"
     ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
 
 inline constexpr const char* HelpRead =
@@ -158,6 +168,7 @@ inline constexpr const char* UnitTwicePrefix = "unit ";
 inline constexpr const char* UnitTwiceSuffix = " given twice";
 inline constexpr const char* OneUnitOnly = "this command talks to one unit: give --unit once";
 inline constexpr const char* IntervalNeedsWatch = "--interval needs --watch";
+inline constexpr const char* BackupOptionsMixed = "give --backup DIR or --no-backup, not both";
 inline constexpr const char* UnknownOption = "unknown option ";
 inline constexpr const char* WrongFileCount = "wrong number of arguments";
 inline constexpr const char* ClearNeedsYes =
@@ -180,4 +191,7 @@ inline constexpr const char* DamagedNotSent = "the project file is damaged; noth
 inline constexpr const char* OtherOrder =
     "note: the DRAXO holds the same programs in another order (not counted as a difference)";
 inline constexpr const char* DamagedNotCompared = "the project file is damaged; it is not compared";
+inline constexpr const char* OtherOrderFiles =
+    "note: both hold the same programs in another order (not counted as a difference)";
+inline constexpr const char* BackupKept = "backup of the DRAXO's project: ";
 } // namespace DeviceCommandTexts

@@ -1,12 +1,14 @@
 // The device commands: ports, info, clear, transfer, read, compare, autozero, io, firmware.
 #include "Commands.h"
 
+#include "BackupTransfer.h"
 #include "CommProgress.h"
 #include "DeviceCommandTexts.h"
 #include "DeviceCompare.h"
 #include "DeviceFormat.h"
 #include "DeviceOptions.h"
 #include "DeviceSession.h"
+#include "DiffCommand.h"
 #include "DeviceTexts.h"
 #include "FirmwareUpgrade.h"
 #include "IOMonitor.h"
@@ -169,11 +171,25 @@ std::string StationText(const SDeviceStation& station)
     return std::to_string(station.group) + "," + std::to_string(station.unit);
 }
 
+// One transfer with the backup the command line asks for; the backup's path goes to stderr.
+ESequenceResult TransferWithBackup(CDeviceSession& session, const SDeviceOptions& options)
+{
+    CBackupTransferSequence sequence(session.Link());
+    sequence.SetBackup(!options.noBackup);
+    if (options.backupFolder)
+        sequence.SetBackupFolder(*options.backupFolder);
+    const ESequenceResult result = session.Drive(sequence);
+    session.ClearProgress();
+    if (!sequence.GetBackupFile().empty())
+        session.Print(Texts::BackupKept + sequence.GetBackupFile());
+    return result;
+}
+
 int RunTransfer(const std::vector<std::string>& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("transfer", args, {FlagStations, 1}, options, exitCode))
+    if (!ParseArgs("transfer", args, {FlagStations | FlagBackup, 1}, options, exitCode))
         return exitCode;
     CDeviceSession session("transfer");
     if (!session.Connect(options))
@@ -182,8 +198,7 @@ int RunTransfer(const std::vector<std::string>& args)
         return ExitFailed;
     if (options.stations.empty())
     {
-        CTransferSequence sequence(session.Link());
-        const ESequenceResult result = session.Drive(sequence);
+        const ESequenceResult result = TransferWithBackup(session, options);
         return result == ESequenceResult::Succeeded ? ExitOk : Failed(session, result);
     }
     // One unit after the other; a unit that fails does not keep the others from their project.
@@ -198,9 +213,7 @@ int RunTransfer(const std::vector<std::string>& args)
             continue;
         }
         session.SetAddress(station.group, station.unit);
-        CTransferSequence sequence(session.Link());
-        const ESequenceResult result = session.Drive(sequence);
-        session.ClearProgress();
+        const ESequenceResult result = TransferWithBackup(session, options);
         if (result == ESequenceResult::Succeeded)
             line += Texts::UnitOk;
         else
@@ -450,6 +463,8 @@ const CliCommand g_commands[] = {
     {"compare", AnyArgumentCount, "compare FILE.zrv",
      "list the differences between a project file and the DRAXO", DeviceCommandTexts::HelpCompare,
      RunCompare},
+    {"diff", AnyArgumentCount, "diff A.zrv B.zrv", "list the differences between two project files",
+     DiffCommand::Help, DiffCommand::Run},
     {"autozero", AnyArgumentCount, "autozero", "make the current position the new zero",
      DeviceCommandTexts::HelpAutoZero, RunAutoZero},
     {"io", AnyArgumentCount, "io [--json] [--watch]", "read or watch the input/output status",

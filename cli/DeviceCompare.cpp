@@ -14,19 +14,7 @@ std::string SetPointText(std::uint32_t on, std::uint32_t off)
 
 void AsStored(CSystemAttributes& storedAttr, CProgramList& storedPrograms)
 {
-    storedAttr.DecodeImage(theApp.m_sysAttr.EncodeImage());
-    storedPrograms.RemoveAll();
-    for (int i = 0; i < theApp.m_programs.GetCount(); ++i)
-    {
-        ByteString image;
-        CProgram stored;
-        // The file's programs passed the same rules when it was loaded; one that cannot become
-        // an image is kept as it is and the transfer would refuse it anyway.
-        if (theApp.m_programs.GetAt(i)->EncodeImage(image) && stored.DecodeImage(image))
-            storedPrograms.AppendCopy(stored);
-        else
-            storedPrograms.AppendCopy(*theApp.m_programs.GetAt(i));
-    }
+    StoredForm(theApp.m_sysAttr, theApp.m_programs, storedAttr, storedPrograms);
 }
 
 std::vector<std::string> Describe(const SProjectDiff& diff)

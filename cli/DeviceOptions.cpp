@@ -177,6 +177,22 @@ private:
             return Switch(word, m_options.watch);
         if (Takes(FlagWatch) && word.name == "--interval")
             return Number(word, 0, MaxIntervalMs, m_options.intervalMs);
+        if (Takes(FlagBackup) && word.name == "--backup")
+        {
+            if (m_options.backupFolder)
+                return Fail(word.name + DeviceCommandTexts::GivenTwice);
+            std::string value;
+            if (!Value(word, value))
+                return false;
+            if (value.empty())
+                return Fail(word.name + DeviceCommandTexts::NeedsValue);
+            m_options.backupFolder = value;
+            return true;
+        }
+        if (Takes(FlagBackup) && word.name == "--no-backup")
+            return Switch(word, m_options.noBackup);
+        if (Takes(FlagStored) && word.name == "--stored")
+            return Switch(word, m_options.storedOnly);
         return Fail(DeviceCommandTexts::UnknownOption + word.name);
     }
 
@@ -184,6 +200,8 @@ private:
     {
         if (m_options.intervalMs && !m_options.watch)
             return Fail(DeviceCommandTexts::IntervalNeedsWatch);
+        if (m_options.backupFolder && m_options.noBackup)
+            return Fail(DeviceCommandTexts::BackupOptionsMixed);
         if (m_sawStation && m_options.group)
             return Fail(DeviceCommandTexts::UnitFormsMixed);
         // Where one unit is meant, "--unit G,U" is a short form of "--group G --unit U".

@@ -25,6 +25,11 @@ struct SDeviceOptions
     bool yes = false;
     bool watch = false;
     std::optional<int> intervalMs;
+    // --backup DIR: where the transfer keeps the device's project; --no-backup: keep none.
+    std::optional<std::string> backupFolder;
+    bool noBackup = false;
+    // diff --stored: only what a DRAXO keeps of each project.
+    bool storedOnly = false;
     std::vector<std::string> files;
 };
 
@@ -37,6 +42,8 @@ enum DeviceFlag : unsigned
     FlagWatch = 1u << 2,        // --watch and --interval
     FlagStations = 1u << 3,     // --unit G,U may repeat, one unit each
     FlagNoConnection = 1u << 4, // a command that opens no link (ports)
+    FlagBackup = 1u << 5,       // --backup DIR and --no-backup
+    FlagStored = 1u << 6,       // --stored
 };
 
 struct SDeviceSyntax

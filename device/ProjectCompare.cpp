@@ -1,5 +1,6 @@
 #include "ProjectCompare.h"
 
+#include "BackupProject.h"
 #include "TextUtil.h"
 
 #include <map>
@@ -123,10 +124,49 @@ SProgramDiff CompareProgram(const CProgram& a, const CProgram& b)
 }
 } // namespace
 
-SProjectDiff CompareProjects(const CSystemAttributes& leftAttr, const CProgramList& leftPrograms,
-                             const CSystemAttributes& rightAttr,
-                             const CProgramList& rightPrograms)
+void StoredForm(const CSystemAttributes& attr, const CProgramList& programs,
+                CSystemAttributes& storedAttr, CProgramList& storedPrograms)
 {
+    // Copies first: the caller may hand in theApp's own project, which is put aside below.
+    const CSystemAttributes attrCopy = attr;
+    const CProgramList programsCopy = programs;
+    CSystemAttributes resultAttr;
+    CProgramList result;
+    {
+        // The images depend on the system attributes (setpoint width, ModZ channels) and decoding
+        // checks against the open project's size: both must be this project's.
+        CProjectAside aside;
+        theApp.m_sysAttr = attrCopy;
+        resultAttr.DecodeImage(attrCopy.EncodeImage());
+        for (int i = 0; i < programsCopy.GetCount(); ++i)
+        {
+            const CProgram& program = *programsCopy.GetAt(i);
+            ByteString image;
+            CProgram stored;
+            if (program.EncodeImage(image) && stored.DecodeImage(image))
+                result.AppendCopy(stored);
+            else
+                result.AppendCopy(program);
+        }
+    }
+    storedAttr = resultAttr;
+    storedPrograms = result;
+}
+
+SProjectDiff CompareProjects(const CSystemAttributes& leftAttr, const CProgramList& leftPrograms,
+                             const CSystemAttributes& rightAttr, const CProgramList& rightPrograms,
+                             const SCompareOptions& options)
+{
+    if (options.bStoredOnly)
+    {
+        CSystemAttributes storedLeftAttr;
+        CSystemAttributes storedRightAttr;
+        CProgramList storedLeft;
+        CProgramList storedRight;
+        StoredForm(leftAttr, leftPrograms, storedLeftAttr, storedLeft);
+        StoredForm(rightAttr, rightPrograms, storedRightAttr, storedRight);
+        return CompareProjects(storedLeftAttr, storedLeft, storedRightAttr, storedRight);
+    }
     SProjectDiff diff;
     diff.sysAttr = CompareAttributes(leftAttr, rightAttr);
 
@@ -182,6 +222,11 @@ std::string SetPointText(std::uint32_t on, std::uint32_t off)
 
 std::vector<std::string> DescribeDiff(const SProjectDiff& diff)
 {
+    return DescribeDiff(diff, SDiffSides());
+}
+
+std::vector<std::string> DescribeDiff(const SProjectDiff& diff, const SDiffSides& sides)
+{
     std::vector<std::string> lines;
     for (const SFieldDiff& f : diff.sysAttr)
         lines.push_back(StrFormat("System attributes: %s %s -> %s", f.strField.c_str(),
@@ -192,10 +237,10 @@ std::vector<std::string> DescribeDiff(const SProjectDiff& diff)
         switch (p.eKind)
         {
         case SProgramDiff::EKind::Added:
-            lines.push_back(head + ": only on the right");
+            lines.push_back(head + ": only in " + sides.strRight);
             continue;
         case SProgramDiff::EKind::Removed:
-            lines.push_back(head + ": only on the left");
+            lines.push_back(head + ": only in " + sides.strLeft);
             continue;
         case SProgramDiff::EKind::Changed:
             break;

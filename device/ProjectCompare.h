@@ -56,10 +56,34 @@ struct SProjectDiff
     bool IsEqual() const { return sysAttr.empty() && programs.empty(); }
 };
 
+struct SCompareOptions
+{
+    // Compare only what a DRAXO keeps of each side (StoredForm): a program's description, the
+    // values of outputs without compensation and the dwell types of channels without setpoints
+    // stay on the PC.
+    bool bStoredOnly = false;
+};
+
 // The program count stored in the system attributes is not compared (a transfer sets it).
 SProjectDiff CompareProjects(const CSystemAttributes& leftAttr, const CProgramList& leftPrograms,
                              const CSystemAttributes& rightAttr,
-                             const CProgramList& rightPrograms);
+                             const CProgramList& rightPrograms,
+                             const SCompareOptions& options = SCompareOptions());
+
+// A project as the DRAXO holds it after a transfer: only what the device images carry. A program
+// that cannot become an image stays as it is (a transfer would refuse it anyway). theApp's own
+// project may be passed; it is left as it was.
+void StoredForm(const CSystemAttributes& attr, const CProgramList& programs,
+                CSystemAttributes& storedAttr, CProgramList& storedPrograms);
+
+// How the readable lines call the two sides ("only in A.zrv").
+struct SDiffSides
+{
+    std::string strLeft = "the first project";
+    std::string strRight = "the second project";
+};
 
 // Readable lines of a difference ("Program 3 \"abc\": Scale Factor 360 -> 720", ...).
+std::vector<std::string> DescribeDiff(const SProjectDiff& diff, const SDiffSides& sides);
+// The same with the sides called "the first project" and "the second project".
 std::vector<std::string> DescribeDiff(const SProjectDiff& diff);

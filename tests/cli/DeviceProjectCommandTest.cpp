@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <sstream>
@@ -308,9 +309,13 @@ TEST(DeviceProgress, ShowsTheActionOnATerminalOnly)
     EXPECT_TRUE(Contains(child.Output(), DeviceText::SendingPrograms)) << child.Output();
     EXPECT_TRUE(Contains(child.Output(), "100%")) << child.Output();
 
+    // The device holds the first transfer's project now: the only line is the backup's path.
     const CliResult logged = env.Run({"transfer", file, "--port", sim.PtyLink()});
     EXPECT_EQ(logged.exitCode, 0);
-    EXPECT_EQ(logged.err, "");
+    const std::string kept = std::string("zorve-cli transfer: ") + DeviceCommandTexts::BackupKept;
+    EXPECT_EQ(logged.err.rfind(kept, 0), 0u) << logged.err;
+    EXPECT_EQ(std::count(logged.err.begin(), logged.err.end(), '\n'), 1) << logged.err;
+    EXPECT_EQ(logged.err.find('\r'), std::string::npos) << logged.err;
 }
 
 class DeviceMultiUnitTest : public testing::TestWithParam<ELine>

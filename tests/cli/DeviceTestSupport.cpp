@@ -112,10 +112,17 @@ std::vector<std::string> CDeviceEnv::Environment() const
     // The test's own entries win over the private settings file.
     std::vector<std::string> extra = extraEnv;
     bool ownSettings = false;
+    bool ownData = false;
     for (const std::string& entry : extraEnv)
+    {
         ownSettings = ownSettings || entry.rfind("ZORVE_SETTINGS=", 0) == 0;
+        ownData = ownData || entry.rfind("XDG_DATA_HOME=", 0) == 0;
+    }
     if (!ownSettings)
         extra.push_back(std::string("ZORVE_SETTINGS=") + m_settings);
+    // The transfer's backups land in the test's folder, never in the user's data folder.
+    if (!ownData)
+        extra.push_back("XDG_DATA_HOME=" + m_dir.Str("data"));
     return Merge(extra);
 }
 

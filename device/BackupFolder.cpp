@@ -1,0 +1,212 @@
+#include "BackupFolder.h"
+
+#include "BackupTexts.h"
+#include "ByteBuffer.h"
+#include "ProjectInfo.h"
+#include "SystemAttributes.h"
+#include "TextUtil.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <system_error>
+
+namespace fs = std::filesystem;
+
+namespace BackupFolder
+{
+namespace
+{
+bool AllDigits(const std::string& text, std::size_t from, std::size_t count)
+{
+    if (from + count > text.size())
+        return false;
+    for (std::size_t i = from; i < from + count; ++i)
+        if (text[i] < '0' || text[i] > '9')
+            return false;
+    return true;
+}
+
+// Reads a decimal number from `at` to the next `stop` (or the end); false when there is none.
+bool Number(const std::string& text, std::size_t& at, char stop, int limit, int& value)
+{
+    const std::size_t end = text.find(stop, at);
+    const std::size_t length = (end == std::string::npos ? text.size() : end) - at;
+    if (length == 0 || length > 5 || !AllDigits(text, at, length))
+        return false;
+    value = std::atoi(text.substr(at, length).c_str());
+    if (value > limit)
+        return false;
+    at += length;
+    return true;
+}
+
+// The program count of a project file, read from its head only (the information and the system
+// attributes come first); -1 when the file does not have one.
+int ProgramCount(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    // The head holds four texts of at most 128 bytes, the system attributes and the count.
+    ByteString head(4096, 0);
+    in.read(reinterpret_cast<char*>(head.data()), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    CByteReader reader(head);
+    CProjectInfo info;
+    CSystemAttributes attr;
+    std::uint16_t count = 0;
+    if (!info.Read(reader) || !attr.ReadFile(reader) || !reader.ReadU16(count))
+        return -1;
+    return count;
+}
+} // namespace
+
+std::string DefaultFolder(std::string& error)
+{
+    // The same rule as the desktop program's data location: a relative XDG_DATA_HOME counts as
+    // unset.
+    std::string base;
+    const char* xdg = std::getenv("XDG_DATA_HOME");
+    if (xdg != nullptr && xdg[0] == '/')
+        base = xdg;
+    else
+    {
+        const char* home = std::getenv("HOME");
+        if (home == nullptr || home[0] != '/')
+        {
+            error = BackupText::NoHome;
+            return {};
+        }
+        base = std::string(home) + "/.local/share";
+    }
+    while (base.size() > 1 && base.back() == '/')
+        base.pop_back();
+    return base + "/DRAXO/1.0/backups";
+}
+
+std::string FileName(int group, int unit, std::time_t when, int sequence)
+{
+    std::tm local{};
+    localtime_r(&when, &local);
+    char stamp[32] = {};
+    std::strftime(stamp, sizeof stamp, "%Y%m%d-%H%M%S", &local);
+    std::string name = StrFormat("draxo-%d-%d-%s", group, unit, stamp);
+    if (sequence > 1)
+        name += StrFormat("-%d", sequence);
+    return name + ".zrv";
+}
+
+bool ParseFileName(const std::string& name, SBackupEntry& entry)
+{
+    const std::string prefix = "draxo-";
+    const std::string suffix = ".zrv";
+    if (name.size() < prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
+        name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
+        return false;
+    const std::string body = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    std::size_t at = 0;
+    int group = 0;
+    int unit = 0;
+    if (!Number(body, at, '-', 15, group) || at >= body.size() || body[at++] != '-' ||
+        !Number(body, at, '-', 4095, unit) || at >= body.size() || body[at++] != '-')
+        return false;
+    // YYYYMMDD-HHMMSS
+    if (!AllDigits(body, at, 8) || at + 8 >= body.size() || body[at + 8] != '-' ||
+        !AllDigits(body, at + 9, 6))
+        return false;
+    const std::string date = body.substr(at, 8);
+    const std::string time = body.substr(at + 9, 6);
+    at += 15;
+    int sequence = 1;
+    if (at < body.size())
+    {
+        if (body[at++] != '-' || !Number(body, at, '\0', 9999, sequence) || at != body.size() ||
+            sequence < 2)
+            return false;
+    }
+    entry.strFileName = name;
+    entry.nGroup = group;
+    entry.nUnit = unit;
+    entry.strDate = date.substr(0, 4) + "-" + date.substr(4, 2) + "-" + date.substr(6, 2) + " " +
+                    time.substr(0, 2) + ":" + time.substr(2, 2) + ":" + time.substr(4, 2);
+    entry.strStamp = date + "-" + time + StrFormat("-%04d", sequence);
+    return true;
+}
+
+bool EnsureFolder(const std::string& folder, std::string& error)
+{
+    std::error_code ec;
+    fs::create_directories(folder, ec);
+    if (ec || !fs::is_directory(folder, ec))
+    {
+        error = StrFormat(BackupText::CannotCreateFolder, folder.c_str(),
+                          (ec ? ec.message() : std::string(std::strerror(ENOTDIR))).c_str());
+        return false;
+    }
+    return true;
+}
+
+std::string NewBackupPath(const std::string& folder, int group, int unit, std::time_t when)
+{
+    for (int sequence = 1;; ++sequence)
+    {
+        const fs::path path = fs::path(folder) / FileName(group, unit, when, sequence);
+        std::error_code ec;
+        if (!fs::exists(fs::symlink_status(path, ec)))
+            return path.string();
+    }
+}
+
+std::vector<SBackupEntry> List(const std::string& folder)
+{
+    std::vector<SBackupEntry> entries;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    {
+        SBackupEntry entry;
+        if (!it->is_regular_file(ec) || !ParseFileName(it->path().filename().string(), entry))
+            continue;
+        entry.strPath = it->path().string();
+        entry.nFileSize = it->file_size(ec);
+        entry.nPrograms = ProgramCount(entry.strPath);
+        entries.push_back(std::move(entry));
+    }
+    std::sort(entries.begin(), entries.end(),
+              [](const SBackupEntry& a, const SBackupEntry& b)
+              {
+                  if (a.strStamp != b.strStamp)
+                      return a.strStamp > b.strStamp;
+                  if (a.nGroup != b.nGroup)
+                      return a.nGroup < b.nGroup;
+                  return a.nUnit < b.nUnit;
+              });
+    return entries;
+}
+
+int Prune(const std::string& folder, int group, int unit, std::size_t keep)
+{
+    std::vector<SBackupEntry> mine;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
+    {
+        SBackupEntry entry;
+        if (it->is_regular_file(ec) && ParseFileName(it->path().filename().string(), entry) &&
+            entry.nGroup == group && entry.nUnit == unit)
+        {
+            entry.strPath = it->path().string();
+            mine.push_back(std::move(entry));
+        }
+    }
+    if (mine.size() <= keep)
+        return 0;
+    std::sort(mine.begin(), mine.end(), [](const SBackupEntry& a, const SBackupEntry& b)
+              { return a.strStamp > b.strStamp; });
+    int removed = 0;
+    for (std::size_t i = keep; i < mine.size(); ++i)
+        if (fs::remove(mine[i].strPath, ec))
+            ++removed;
+    return removed;
+}
+} // namespace BackupFolder

@@ -1,0 +1,204 @@
+#include "BackupTransfer.h"
+
+#include "BackupFolder.h"
+#include "BackupTexts.h"
+#include "DeviceTexts.h"
+#include "MessageService.h"
+#include "TextUtil.h"
+#include "TransferPlan.h"
+#include "file/AtomicFile.h"
+
+#include <ctime>
+
+CBackupTransferSequence::CBackupTransferSequence(CPanelLink& link)
+    : CTransferSequence(link), m_nKeep(BackupFolder::MAX_PER_UNIT)
+{
+}
+
+void CBackupTransferSequence::OnStart()
+{
+    m_strBackupFile.clear();
+    m_bDeviceEmpty = false;
+    m_images = SDeviceImages();
+    m_nAnnounced = 0;
+    m_nReceived = 0;
+    if (!m_bBackup)
+    {
+        StartTransfer();
+        return;
+    }
+    // A project that cannot be sent is refused by the transfer itself, before the device is read.
+    STransferPlan plan;
+    std::string error;
+    if (!BuildTransferPlan(plan, error))
+    {
+        StartTransfer();
+        return;
+    }
+    m_strResolvedFolder = m_strFolder;
+    if (m_strResolvedFolder.empty())
+        m_strResolvedFolder = BackupFolder::DefaultFolder(error);
+    if (m_strResolvedFolder.empty() || !BackupFolder::EnsureFolder(m_strResolvedFolder, error))
+    {
+        FailBackup(StrFormat(BackupText::KeepFailed, error.c_str()));
+        return;
+    }
+    Action(BackupText::ReadingForBackup);
+    DetectDeviceType(
+        [this](bool bOk)
+        {
+            if (bOk)
+                BackupInfo();
+            else
+                FailBackup(BackupText::ReadFailed);
+        });
+}
+
+void CBackupTransferSequence::StartTransfer()
+{
+    CTransferSequence::OnStart();
+}
+
+void CBackupTransferSequence::FailBackup(const std::string& strReason)
+{
+    // The request's own status box has been shown; the action line says that nothing happened.
+    const std::uint32_t status = m_link.m_dwLastError;
+    if (strReason == BackupText::ReadFailed && status != 0)
+        Fail(StrFormat(BackupText::ReadFailedReason, DeviceText::StatusText(status)));
+    else
+        Fail(strReason);
+}
+
+void CBackupTransferSequence::BackupInfo()
+{
+    Progress(0);
+    Issue(MSG_GET_INFO,
+          [this](bool bOk)
+          {
+              DeviceInfo info;
+              if (!bOk || !m_link.TakeInfo(info))
+              {
+                  FailBackup(BackupText::ReadFailed);
+                  return;
+              }
+              if (!info.IsDraxo())
+              {
+                  Fail(DeviceText::NotDraxoAction, DeviceText::TransferNotDraxoBox);
+                  return;
+              }
+              BackupSysAttr();
+          });
+}
+
+void CBackupTransferSequence::BackupSysAttr()
+{
+    Issue(MSG_READ_SYSATTR, {0x00, 0x01},
+          [this](bool bOk)
+          {
+              if (!bOk || !m_link.TakeSystemAttributes(m_images.sysAttr))
+              {
+                  FailBackup(BackupText::ReadFailed);
+                  return;
+              }
+              if (!HoldsProject(m_images.sysAttr))
+              {
+                  m_bDeviceEmpty = true;
+                  Action(BackupText::NothingToKeep);
+                  StartTransfer();
+                  return;
+              }
+              CSystemAttributes attr;
+              if (!attr.DecodeImage(m_images.sysAttr.data(), m_images.sysAttr.size()))
+              {
+                  FailBackup(StrFormat(BackupText::KeepFailed, BackupText::SysAttrDamaged));
+                  return;
+              }
+              m_nAnnounced = static_cast<int>(attr.GetProgramCount());
+              Progress(100);
+              if (m_nAnnounced == 0)
+                  SaveBackup();
+              else
+                  BackupProgramStart();
+          });
+}
+
+void CBackupTransferSequence::BackupProgramStart()
+{
+    m_image.clear();
+    m_bySequence = 0;
+    m_wSelector = m_images.programs.empty() ? 0x0000 : 0xFFFF;
+    Action(StrFormat(BackupText::ReadingProgramForBackup,
+                     static_cast<int>(m_images.programs.size() + 1), m_nAnnounced));
+    BackupBlock();
+}
+
+void CBackupTransferSequence::BackupBlock()
+{
+    const std::uint8_t byFlags = m_bySequence == 0 ? 1 : 0;
+    Issue(MSG_READ_PROGRAM,
+          {m_bySequence, byFlags, static_cast<std::uint8_t>(m_wSelector >> 8),
+           static_cast<std::uint8_t>(m_wSelector & 0xFF)},
+          [this](bool bOk)
+          {
+              // However much the device announces or keeps sending, a backup never holds more
+              // than a device can.
+              const std::size_t limit = MAX_PROJECT_SIZE - SYSATTR_IMAGE_SIZE;
+              const std::size_t room =
+                  std::min(CPanelLink::PROGRAM_BUFFER, limit - std::min(m_nReceived, limit));
+              bool bLast = false;
+              if (!bOk || !m_link.TakeProgramBlock(m_bySequence, m_wSelector, m_image, room, bLast))
+              {
+                  FailBackup(BackupText::ReadFailed);
+                  return;
+              }
+              ++m_bySequence;
+              if (!bLast)
+              {
+                  BackupBlock();
+                  return;
+              }
+              m_nReceived += m_image.size();
+              m_images.programs.push_back(std::move(m_image));
+              m_image.clear();
+              const int read = static_cast<int>(m_images.programs.size());
+              Progress(read * 100 / m_nAnnounced);
+              if (read < m_nAnnounced)
+                  BackupProgramStart();
+              else
+                  SaveBackup();
+          });
+}
+
+void CBackupTransferSequence::SaveBackup()
+{
+    Action(BackupText::WritingBackup);
+    const std::time_t now = std::time(nullptr);
+    const int group = m_link.m_byGroup;
+    const int unit = m_link.m_wUnit;
+    char date[32] = {};
+    std::tm local{};
+    localtime_r(&now, &local);
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M:%S", &local);
+    CProjectInfo info;
+    info.SetComments(StrFormat(BackupText::BackupComment, group, unit, date));
+
+    ByteString bytes;
+    std::string error;
+    if (!EncodeDeviceProject(m_images, info, bytes, error))
+    {
+        FailBackup(StrFormat(BackupText::KeepFailed, error.c_str()));
+        return;
+    }
+    const std::string path = BackupFolder::NewBackupPath(m_strResolvedFolder, group, unit, now);
+    CAtomicFile file(path);
+    if (!file.Open() || !file.Write(bytes.data(), bytes.size()) || !file.Commit())
+    {
+        FailBackup(StrFormat(BackupText::KeepFailed, (path + ": " + file.Error()).c_str()));
+        return;
+    }
+    m_strBackupFile = path;
+    BackupFolder::Prune(m_strResolvedFolder, group, unit, m_nKeep);
+    StepDone(STEP_BACKUP);
+    Action(StrFormat(BackupText::BackupSaved, path.c_str()));
+    StartTransfer();
+}
