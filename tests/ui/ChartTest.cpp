@@ -4,6 +4,7 @@
 
 #include "ChartLayout.h"
 #include "DlgProgramTexts.h"
+#include "DlgProgram.h"
 #include "DlgSetPoint.h"
 #include "DwellType.h"
 #include "EditorsFixture.h"
@@ -233,4 +234,32 @@ TEST_F(ChartTest, CtrlWheelAndCtrlPlusMinusZoom)
     EXPECT_EQ(chart->ZoomLevel(), CViewSetPointImage::kMaxZoom);
     const CChartLayout layout = chart->Layout();
     EXPECT_EQ(layout.lastValue - layout.firstValue, 36u);
+}
+
+// Pictures of the chart and both editors for a look by eye; only with ZORVE_EDITOR_SHOTS naming a
+// folder (run under xvfb-run, also with QT_SCALE_FACTOR=2).
+TEST_F(ChartTest, PicturesOnRequest)
+{
+    const QString folder = qEnvironmentVariable("ZORVE_EDITOR_SHOTS");
+    if (folder.isEmpty())
+    {
+        GTEST_SKIP() << "set ZORVE_EDITOR_SHOTS to a folder for pictures";
+    }
+    CProgram& program = AddProgram(1, "Press line", {{1, 300, 60}, {1, 100, 150}});
+    ASSERT_TRUE(program.SetDwellType(DwellSpeedSwitch, 1));
+    ASSERT_TRUE(program.SetDwellType(DwellAngleOnTimeOff, 2));
+    ASSERT_TRUE(program.AddSetPoint({2, 200, 400}));
+    ASSERT_TRUE(program.AddSetPoint({3, 40, 500}));
+    Select(0, 1);
+    EXPECT_TRUE(window->grab().save(folder + "/chart.png"));
+    owner->OpenSetPointEditor(1, true);
+    ASSERT_TRUE(owner->IsSetPointEditorOpen());
+    QApplication::processEvents();
+    EXPECT_TRUE(owner->SetPointEditor()->grab().save(folder + "/setpoint-editor.png"));
+    owner->SetPointEditor()->reject();
+    owner->OpenProgramEditor(0, true);
+    ASSERT_TRUE(owner->IsProgramEditorOpen());
+    QApplication::processEvents();
+    EXPECT_TRUE(owner->ProgramEditor()->grab().save(folder + "/program-editor.png"));
+    owner->ProgramEditor()->reject();
 }
