@@ -47,7 +47,7 @@ int CProgramListModel::columnCount(const QModelIndex& parent) const
 
 QVariant CProgramListModel::data(const QModelIndex& index, int role) const
 {
-    if (role != Qt::DisplayRole || !index.isValid())
+    if ((role != Qt::DisplayRole && role != Qt::ToolTipRole) || !index.isValid())
     {
         return {};
     }
@@ -55,6 +55,15 @@ QVariant CProgramListModel::data(const QModelIndex& index, int role) const
     if (program == nullptr)
     {
         return {};
+    }
+    // A long description or name is cut off in its column; the tip shows it whole.
+    if (role == Qt::ToolTipRole)
+    {
+        if (index.column() == ColDescription && !program->GetDescription().empty())
+        {
+            return ToQt(program->GetDescription());
+        }
+        return index.column() == ColName ? ToQt(program->GetName()) : QVariant();
     }
     switch (index.column())
     {
