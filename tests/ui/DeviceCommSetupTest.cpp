@@ -1,0 +1,199 @@
+// "Communication Setup": what OK writes into the link, that a saved project carries it to the
+// next start, that the next request uses it, and the values it refuses.
+
+#include "DeviceDialogTest.h"
+#include "DlgCommSetup.h"
+#include "MainFrame.h"
+#include "TempDir.h"
+
+#include <QComboBox>
+#include <QDialogButtonBox>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QSpinBox>
+
+#include <unistd.h>
+
+using namespace zorve::test;
+
+namespace
+{
+class DeviceCommSetupTest : public ::testing::Test, public DeviceDialogFixture
+{
+protected:
+    void SetUp() override { SetUpDevice(); }
+    void TearDown() override { TearDownDevice(); }
+
+    static void ClickOk(CDlgCommSetup& dialog)
+    {
+        auto* box = dialog.findChild<QDialogButtonBox*>();
+        QTest::mouseClick(box->button(QDialogButtonBox::Ok), Qt::LeftButton);
+    }
+    static void Type(QWidget* field, const QString& text)
+    {
+        if (auto* spin = qobject_cast<QSpinBox*>(field))
+            spin->selectAll();
+        else if (auto* edit = qobject_cast<QLineEdit*>(field))
+            edit->selectAll();
+        else if (auto* combo = qobject_cast<QComboBox*>(field))
+            combo->lineEdit()->selectAll();
+        QTest::keyClick(field, Qt::Key_Delete);
+        QTest::keyClicks(field, text);
+    }
+
+    CTempDir m_dir;
+};
+
+// A free port of the device's Ethernet range for a simulator of its own.
+std::unique_ptr<CSimProcess> SimulatorInEthernetRange()
+{
+    for (int port = 10000 + ::getpid() % 900, tries = 0; tries < 50; ++tries, ++port)
+    {
+        auto sim = std::make_unique<CSimProcess>(
+            std::vector<std::string>{"--tcp", "127.0.0.1:" + std::to_string(port)},
+            SSimEndpoints{false, true});
+        if (sim->IsRunning())
+            return sim;
+    }
+    return nullptr;
+}
+} // namespace
+
+TEST_F(DeviceCommSetupTest, ValuesReachTheNextRequestAndASavedProjectKeepsThem)
+{
+    CSimProcess sim({"--master", "--address", "3,258"});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    CMainFrame frame;
+    {
+        CDlgCommSetup dialog;
+        dialog.SetPortLister([&] { return std::vector<SSerialPort>{{sim.PtyLink(), "Simulated DRAXO"}}; });
+        dialog.show();
+        dialog.GroupList()->setCurrentIndex(3);
+        Type(dialog.UnitEdit(), "258");
+        dialog.PortList()->setCurrentIndex(1);
+        EXPECT_TRUE(dialog.DeviceList()->isEnabled());
+        EXPECT_FALSE(dialog.IPEdit()->isEnabled()) << "the Ethernet fields are for Ethernet only";
+        dialog.DeviceList()->setCurrentIndex(0);
+        EXPECT_EQ(dialog.DeviceDescription()->text(), "Simulated DRAXO");
+        ClickOk(dialog);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << ShownText();
+    }
+    EXPECT_TRUE(theApp.m_bModified) << "saving the project is what stores the settings";
+    CPanelLink& link = ThePanelLink();
+    EXPECT_EQ(link.m_byGroup, 3);
+    EXPECT_EQ(link.m_wUnit, 258);
+    EXPECT_EQ(link.m_byPort, 2);
+    EXPECT_EQ(link.m_strDevicePath, sim.PtyLink());
+
+    // The next request goes there, through the master to unit 3,258.
+    CIOStatusSequence io;
+    EXPECT_EQ(io.Run(), ESequenceResult::Succeeded) << ShownText();
+
+    ASSERT_TRUE(frame.Document().OnSaveDocument(m_dir.File("p.zrv")));
+    CPanelLink next;
+    next.LoadSettings();
+    EXPECT_EQ(next.m_byGroup, 3);
+    EXPECT_EQ(next.m_wUnit, 258);
+    EXPECT_EQ(next.m_byPort, 2);
+    EXPECT_EQ(next.m_strDevicePath, sim.PtyLink());
+}
+
+TEST_F(DeviceCommSetupTest, EthernetTakesAnAddressAndAPortOfTheDeviceRange)
+{
+    std::unique_ptr<CSimProcess> sim = SimulatorInEthernetRange();
+    ASSERT_NE(sim, nullptr);
+    CDlgCommSetup dialog;
+    dialog.show();
+    dialog.GroupList()->setCurrentIndex(1);
+    dialog.PortList()->setCurrentIndex(4);
+    EXPECT_TRUE(dialog.IPEdit()->isEnabled());
+    EXPECT_FALSE(dialog.DeviceList()->isEnabled());
+    Type(dialog.IPEdit(), "127.0.0.1");
+    Type(dialog.EthernetPortEdit(), QString::number(sim->TcpPort()));
+    ClickOk(dialog);
+    ASSERT_EQ(dialog.result(), QDialog::Accepted) << ShownText();
+    EXPECT_EQ(ThePanelLink().m_byPort, CPanelLink::PORT_ETHERNET);
+    EXPECT_EQ(ThePanelLink().m_wEthernetPort, sim->TcpPort());
+    CInformationSequence info;
+    EXPECT_EQ(info.Run(), ESequenceResult::Succeeded) << ShownText();
+
+    // Opened again, the dialog shows what is set.
+    CDlgCommSetup again;
+    EXPECT_EQ(again.PortList()->currentText(), "Ethernet");
+    EXPECT_EQ(again.IPEdit()->text(), "127.0.0.1");
+    EXPECT_EQ(again.EthernetPortEdit()->value(), sim->TcpPort());
+}
+
+TEST_F(DeviceCommSetupTest, RefusedValuesKeepTheDialogOpenWithTheFieldFocused)
+{
+    struct SCase
+    {
+        const char* name;
+        std::function<void(CDlgCommSetup&)> edit;
+        std::string box;
+        std::function<QWidget*(CDlgCommSetup&)> field;
+    };
+    const std::vector<SCase> cases = {
+        {"no group", [](CDlgCommSetup& d) { d.GroupList()->setCurrentIndex(-1); },
+         DeviceText::SetupNoGroup, [](CDlgCommSetup& d) -> QWidget* { return d.GroupList(); }},
+        {"no unit", [](CDlgCommSetup& d) { Type(d.UnitEdit(), ""); }, DeviceText::SetupNoGroup,
+         [](CDlgCommSetup& d) -> QWidget* { return d.UnitEdit(); }},
+        {"bad address",
+         [](CDlgCommSetup& d)
+         {
+             d.PortList()->setCurrentIndex(4);
+             Type(d.IPEdit(), "300.1.1.1");
+         },
+         StrFormat(DeviceText::SetupBadIP, "300.1.1.1"),
+         [](CDlgCommSetup& d) -> QWidget* { return d.IPEdit(); }},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        messages.Clear();
+        ThePanelLink().m_byGroup = 5;
+        ThePanelLink().m_byPort = 3;
+        CDlgCommSetup dialog;
+        dialog.show();
+        QApplication::setActiveWindow(&dialog);
+        c.edit(dialog);
+        ClickOk(dialog);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(Shown(), std::vector<std::string>{c.box});
+        EXPECT_TRUE(c.field(dialog)->hasFocus() || c.field(dialog)->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_EQ(ThePanelLink().m_byGroup, 5) << "nothing is taken over";
+        EXPECT_EQ(ThePanelLink().m_byPort, 3);
+    }
+}
+
+TEST_F(DeviceCommSetupTest, AStoredGroupOutsideTheListSelectsNothingAndCancelChangesNothing)
+{
+    ThePanelLink().m_byGroup = 20;
+    ThePanelLink().m_byPort = 5;
+    CDlgCommSetup dialog;
+    EXPECT_EQ(dialog.GroupList()->currentIndex(), -1);
+    EXPECT_EQ(dialog.PortList()->currentIndex(), 4);
+    dialog.PortList()->setCurrentIndex(0);
+    dialog.reject();
+    EXPECT_EQ(ThePanelLink().m_byGroup, 20);
+    EXPECT_EQ(ThePanelLink().m_byPort, 5);
+    EXPECT_FALSE(theApp.m_bModified);
+}
+
+TEST_F(DeviceCommSetupTest, RefreshListsThePortsAgainAndKeepsWhatWasTyped)
+{
+    std::vector<SSerialPort> ports = {{"/dev/ttyUSB0", "FTDI FT232R USB UART"}};
+    CDlgCommSetup dialog;
+    dialog.SetPortLister([&] { return ports; });
+    dialog.show();
+    ASSERT_EQ(dialog.DeviceList()->count(), 1);
+    Type(dialog.DeviceList(), "/dev/ttyUSB1");
+    EXPECT_TRUE(dialog.DeviceDescription()->text().isEmpty()) << "not a port of the list yet";
+    ports.push_back({"/dev/ttyUSB1", "Prolific PL2303"});
+    QTest::mouseClick(dialog.RefreshButton(), Qt::LeftButton);
+    EXPECT_EQ(dialog.DeviceList()->count(), 2);
+    EXPECT_EQ(dialog.DeviceList()->currentText(), "/dev/ttyUSB1");
+    EXPECT_EQ(dialog.DeviceDescription()->text(), "Prolific PL2303");
+}
