@@ -117,6 +117,9 @@ inline constexpr const char* FirmwarePressUpload = "Press Upload to continue";
 inline constexpr const char* FirmwareBoot = "Sending Execute Boot command";
 inline constexpr const char* FirmwareBootError =
     "Error C05_3:  Errors in Executing Boot command while upgrading firmware.";
+// The exec step's own failure; the boot step's text would send the user looking in the wrong place.
+inline constexpr const char* FirmwareExecError =
+    "Error C05_3:  Errors in Executing Exec command while upgrading firmware.";
 inline constexpr const char* FirmwareBootBox = "Unable to initiate Upgrade Firmware command (Exec Boot)";
 inline constexpr const char* FirmwareData = "Sending Firmware data... ";
 inline constexpr const char* FirmwareDataError = "Unable to uplaod firmware.";

@@ -216,7 +216,7 @@ void CFirmwareUploadSequence::SendExec()
           {
               if (!bOk)
               {
-                  Fail(DeviceText::FirmwareBootError, DeviceText::FirmwareExecBox);
+                  Fail(DeviceText::FirmwareExecError, DeviceText::FirmwareExecBox);
                   return;
               }
               Progress(100);

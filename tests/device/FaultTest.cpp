@@ -128,7 +128,7 @@ const SFaultCase kCases[] = {
      {S(COMM_FILE_OPEN_FAILED), DeviceText::FirmwareDataBox}, ESequenceResult::Failed,
      DeviceText::FirmwareDataError, -1, true},
     {"FirmwareExecRefused", EOp::Firmware, {"--fault", "error:63:21"},
-     {S(21), DeviceText::FirmwareExecBox}, ESequenceResult::Failed, DeviceText::FirmwareBootError,
+     {S(21), DeviceText::FirmwareExecBox}, ESequenceResult::Failed, DeviceText::FirmwareExecError,
      -1, true},
 };
 
