@@ -171,3 +171,21 @@ TEST_F(DeviceFirmwareTest, ARefusedBlockStopsAfterTheDataStepAndAllowsAnotherTry
     ASSERT_TRUE(WaitFor([&] { return !dialog.isVisible(); }));
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << ShownText();
 }
+
+TEST_F(DeviceFirmwareTest, ARefusedExecNamesTheExecStep)
+{
+    CSimProcess sim({"--fault", "error:63:21:1"});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    Connect(sim, EMedium::Tcp);
+    WriteFirmware(m_dir.File("fw.hex"), 4);
+    CDlgFirmwareUpload dialog(Check());
+    dialog.show();
+    Choose(dialog, m_dir.File("fw.hex"));
+    QTest::mouseClick(dialog.UploadButton(), Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !dialog.IsRunning(); }));
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(Shown(), (std::vector<std::string>{DeviceText::StatusText(21),
+                                                 DeviceText::FirmwareExecBox}));
+    EXPECT_EQ(dialog.ActionLine()->text().toStdString(), DeviceText::FirmwareExecError);
+    EXPECT_TRUE(dialog.UploadButton()->isEnabled());
+}
