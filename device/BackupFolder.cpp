@@ -65,11 +65,12 @@ int ProgramCount(const std::string& path)
 
 std::string DefaultFolder(std::string& error)
 {
-    // The same rule as the desktop program's data location: a relative XDG_DATA_HOME counts as
-    // unset.
+    // Exactly the desktop program's data location, so both find the same backups: the
+    // variable is taken as it stands (also relative, and with a trailing slash), only an empty one
+    // counts as unset.
     std::string base;
     const char* xdg = std::getenv("XDG_DATA_HOME");
-    if (xdg != nullptr && xdg[0] == '/')
+    if (xdg != nullptr && xdg[0] != '\0')
         base = xdg;
     else
     {
@@ -81,8 +82,6 @@ std::string DefaultFolder(std::string& error)
         }
         base = std::string(home) + "/.local/share";
     }
-    while (base.size() > 1 && base.back() == '/')
-        base.pop_back();
     return base + "/DRAXO/1.0/backups";
 }
 

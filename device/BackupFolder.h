@@ -28,8 +28,8 @@ namespace BackupFolder
 inline constexpr std::size_t MAX_PER_UNIT = 50;
 
 // The user's data folder of the desktop program and zorve-cli ($XDG_DATA_HOME, else
-// ~/.local/share, then DRAXO/1.0) with "backups" below it. Empty with `error` when neither
-// variable gives an absolute path.
+// $HOME/.local/share, then DRAXO/1.0) with "backups" below it. Empty with `error` when neither
+// variable is set.
 std::string DefaultFolder(std::string& error);
 
 // The name a backup of that unit made at `when` gets (without a uniqueness suffix).

@@ -1,0 +1,205 @@
+// The transfer that keeps the device's project first, against draxo-sim: the backup is what the
+// device held, a device without a project needs none, and a backup that cannot be read stops the
+// transfer before the device is cleared.
+#include "BackupFolder.h"
+#include "BackupProject.h"
+#include "BackupTexts.h"
+#include "BackupTransfer.h"
+#include "DeviceFixture.h"
+#include "ProjectCompare.h"
+#include "ReadSequence.h"
+#include "Recorder.h"
+#include "TransferSequence.h"
+
+#include "TempDir.h"
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+
+using zorve::test::CSimProcess;
+using zorve::test::CTempDir;
+
+namespace
+{
+class BackupTransfer : public ::testing::TestWithParam<EMedium>, public DeviceFixture
+{
+protected:
+    void SetUp() override { SetUpDevice(); }
+    void TearDown() override { TearDownDevice(); }
+
+    // The device gets the fixture project; theApp then holds another one to transfer.
+    void FillDevice()
+    {
+        BuildProject();
+        m_deviceAttr = theApp.m_sysAttr;
+        m_devicePrograms = theApp.m_programs;
+        CTransferSequence first(*link);
+        ASSERT_EQ(first.Run(), ESequenceResult::Succeeded) << ::testing::PrintToString(Shown());
+        theApp.m_programs.RemoveAt(theApp.m_programs.FindIndex(3));
+        ASSERT_TRUE(theApp.m_sysAttr.SetMinimumRPM(20));
+        messages.Clear();
+    }
+
+    // What the device holds now, read the ordinary way (this replaces theApp's project).
+    SProjectCopy ReadDevice()
+    {
+        CReadSequence read(*link);
+        EXPECT_EQ(read.Run(), ESequenceResult::Succeeded) << ::testing::PrintToString(Shown());
+        SProjectCopy held;
+        held.attr = theApp.m_sysAttr;
+        held.programs = theApp.m_programs;
+        return held;
+    }
+
+    std::vector<std::string> Files() const
+    {
+        std::vector<std::string> names;
+        std::error_code ec;
+        for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path(), ec))
+            names.push_back(entry.path().filename().string());
+        return names;
+    }
+
+    CTempDir m_folder;
+    CSystemAttributes m_deviceAttr;
+    CProgramList m_devicePrograms;
+};
+} // namespace
+
+TEST_P(BackupTransfer, KeepsWhatTheDeviceHeldThenTransfers)
+{
+    CSimProcess sim;
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    Connect(sim, GetParam());
+    FillDevice();
+    // A transfer stores the program count in the project's attributes, nothing else.
+    theApp.m_sysAttr.SetProgramCount(static_cast<std::uint32_t>(theApp.m_programs.GetCount()));
+    const std::vector<std::uint8_t> open = ProjectBytes();
+    const CSystemAttributes sentAttr = theApp.m_sysAttr;
+    const CProgramList sentPrograms = theApp.m_programs;
+
+    CBackupTransferSequence transfer(*link);
+    transfer.SetBackupFolder(m_folder.Path());
+    CRecorder seen;
+    transfer.SetObserver(&seen);
+    ASSERT_EQ(transfer.Run(), ESequenceResult::Succeeded) << ::testing::PrintToString(Shown());
+    EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(Shown());
+    EXPECT_EQ(seen.steps,
+              (std::vector<int>{CBackupTransferSequence::STEP_BACKUP, 1, 2, 3, 4}));
+    // The open project came through the backup unchanged.
+    EXPECT_EQ(ProjectBytes(), open);
+
+    ASSERT_FALSE(transfer.GetBackupFile().empty());
+    EXPECT_EQ(Files(), (std::vector<std::string>{
+                           std::filesystem::path(transfer.GetBackupFile()).filename().string()}));
+    {
+        SBackupEntry entry;
+        ASSERT_TRUE(BackupFolder::ParseFileName(
+            std::filesystem::path(transfer.GetBackupFile()).filename().string(), entry));
+        EXPECT_EQ(entry.nGroup, 1);
+        EXPECT_EQ(entry.nUnit, 1);
+    }
+    SProjectCopy backup;
+    std::string error;
+    std::vector<std::string> warnings;
+    ASSERT_TRUE(ReadProjectFile(transfer.GetBackupFile(), backup, error, warnings)) << error;
+    EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
+    EXPECT_TRUE(CompareProjects(m_deviceAttr, m_devicePrograms, backup.attr, backup.programs)
+                    .IsEqual())
+        << ::testing::PrintToString(DescribeDiff(CompareProjects(
+               m_deviceAttr, m_devicePrograms, backup.attr, backup.programs)));
+
+    // And the device holds the new project.
+    const SProjectCopy held = ReadDevice();
+    EXPECT_TRUE(CompareProjects(sentAttr, sentPrograms, held.attr, held.programs).IsEqual());
+}
+
+TEST_P(BackupTransfer, AnEmptyDeviceOrNoBackupLeavesNoFile)
+{
+    CSimProcess sim;
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    Connect(sim, GetParam());
+    BuildProject();
+    CBackupTransferSequence onEmpty(*link);
+    onEmpty.SetBackupFolder(m_folder.Path());
+    ASSERT_EQ(onEmpty.Run(), ESequenceResult::Succeeded) << ::testing::PrintToString(Shown());
+    EXPECT_TRUE(onEmpty.WasDeviceEmpty());
+    EXPECT_TRUE(onEmpty.GetBackupFile().empty());
+
+    CBackupTransferSequence without(*link);
+    without.SetBackupFolder(m_folder.Path());
+    without.SetBackup(false);
+    ASSERT_EQ(without.Run(), ESequenceResult::Succeeded) << ::testing::PrintToString(Shown());
+    EXPECT_TRUE(without.GetBackupFile().empty());
+    EXPECT_TRUE(Files().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Both, BackupTransfer, ::testing::Values(EMedium::Pty, EMedium::Tcp));
+
+namespace
+{
+std::string ReadText(const std::string& path)
+{
+    std::ifstream in(path);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+struct SReadFault
+{
+    const char* name;
+    const char* fault;
+};
+
+class BackupReadFault : public ::testing::TestWithParam<SReadFault>, public DeviceFixture
+{
+protected:
+    void SetUp() override { SetUpDevice(); }
+    void TearDown() override { TearDownDevice(); }
+};
+} // namespace
+
+// However the read fails, nothing is cleared: the device still holds its project, and no file
+// (not even half of one) is left.
+TEST_P(BackupReadFault, StopsBeforeTheClear)
+{
+    CTempDir state;
+    const std::string memory = state.File("memory");
+    CSimProcess sim({"--fault", GetParam().fault, "--state", memory});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    Connect(sim, EMedium::Tcp);
+    BuildProject();
+    CTransferSequence first(*link);
+    ASSERT_EQ(first.Run(), ESequenceResult::Succeeded) << ::testing::PrintToString(Shown());
+    const std::string held = ReadText(memory);
+    ASSERT_NE(held.find("\nprogram "), std::string::npos) << held;
+    theApp.ResetProject();
+    messages.Clear();
+
+    CTempDir folder;
+    CBackupTransferSequence transfer(*link);
+    transfer.SetBackupFolder(folder.Path());
+    CRecorder seen;
+    transfer.SetObserver(&seen);
+    EXPECT_EQ(transfer.Run(), ESequenceResult::Failed);
+    EXPECT_TRUE(transfer.GetBackupFile().empty());
+    EXPECT_TRUE(seen.steps.empty()) << ::testing::PrintToString(seen.steps);
+    ASSERT_FALSE(seen.actions.empty());
+    // The reason: the request's status box, then the action line that nothing was touched.
+    EXPECT_FALSE(messages.All().empty());
+    EXPECT_NE(seen.actions.back().find("nothing was cleared or sent"), std::string::npos)
+        << seen.actions.back();
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    // The simulator rewrites its memory file after every change: it is as the first transfer
+    // left it.
+    EXPECT_EQ(ReadText(memory), held);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Faults, BackupReadFault,
+    ::testing::Values(SReadFault{"SysAttrRefused", "error:34:24:1"},
+                      SReadFault{"SysAttrShort", "short:34:1"},
+                      SReadFault{"ProgramRefused", "error:36:7:1"},
+                      SReadFault{"ProgramSequence", "badseq:36:1"},
+                      SReadFault{"ProgramLost", "drop:36"}),
+    [](const ::testing::TestParamInfo<SReadFault>& param) { return std::string(param.param.name); });
