@@ -202,9 +202,21 @@ TEST_F(ProgramEditorTest, TheEditorLocksTheWindowFollowsTheListAndSelectsWhatItA
     dialog->Grid()->setCurrentCell(0, CDlgProgramGrid::ColSpeedCompOn);
     dialog->Grid()->setFocus();
     QTest::keyClick(dialog->Grid(), Qt::Key_Return);
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QWidget* cellEditor = dialog->Grid()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(cellEditor, nullptr);
+    cellEditor->setFocus();
+    static_cast<QLineEdit*>(cellEditor)->setText(QStringLiteral("12"));
+    QTest::keyClick(cellEditor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(theApp.m_programs.GetCount(), 2);
+    EXPECT_EQ(dialog->Grid()->CellText(0, CDlgProgramGrid::ColSpeedCompOn), QStringLiteral("12"));
+    QTest::keyClick(dialog->Grid(), Qt::Key_Enter);
+    QApplication::processEvents();
+    EXPECT_EQ(theApp.m_programs.GetCount(), 2);
+    if (QWidget* open = dialog->Grid()->viewport()->findChild<QLineEdit*>())
+    {
+        QTest::keyClick(open, Qt::Key_Escape);
+    }
 
     QTest::mouseClick(dialog->ApplyButton(), Qt::LeftButton);
     ASSERT_EQ(theApp.m_programs.GetCount(), 3);
