@@ -5,6 +5,8 @@
 #include "ReadSequence.h"
 #include "TransferSequence.h"
 
+#include <functional>
+
 namespace
 {
 class Compare : public ::testing::Test, public DeviceFixture
@@ -108,3 +110,135 @@ TEST_F(Compare, TheDeviceAgainstTheFileAfterATransfer)
     EXPECT_EQ(diff.programs[0].setPoints[0].nLeftOff, old.GetOff() + 1);
     EXPECT_EQ(diff.programs[0].setPoints[0].nRightOff, old.GetOff());
 }
+
+namespace
+{
+struct SPairCase
+{
+    const char* name;
+    // Turns the fixture project (theApp's) into the right side.
+    std::function<void()> change;
+    std::vector<std::string> lines;       // every difference
+    std::vector<std::string> storedLines; // only what a DRAXO keeps
+};
+
+void PrintTo(const SPairCase& pair, std::ostream* out)
+{
+    *out << pair.name;
+}
+
+void Replace(std::uint32_t number, int index, const CSetPoint& setPoint)
+{
+    ASSERT_TRUE(Program(number)->GetSetPoints().RemoveAt(index));
+    ASSERT_TRUE(Program(number)->AddSetPoint(setPoint)) << theApp.m_strLastError;
+}
+
+void MoveToEnd(std::uint32_t number)
+{
+    const CProgram copy = *Program(number);
+    ASSERT_TRUE(theApp.m_programs.RemoveAt(theApp.m_programs.FindIndex(number)));
+    ASSERT_TRUE(theApp.m_programs.AddProgram(copy));
+}
+
+const std::vector<SPairCase>& PairCases()
+{
+    static const std::vector<SPairCase> cases = {
+        {"Same", [] {}, {}, {}},
+        {"SystemAttribute", [] { ASSERT_TRUE(theApp.m_sysAttr.SetMinimumRPM(9)); },
+         {"System attributes: Minimum RPM 7 -> 9"},
+         {"System attributes: Minimum RPM 7 -> 9"}},
+        {"ProgramOnlyOnOneSide",
+         []
+         {
+             ASSERT_TRUE(theApp.m_programs.RemoveAt(theApp.m_programs.FindIndex(42)));
+             CProgram added;
+             ASSERT_TRUE(added.SetNumber(77));
+             ASSERT_TRUE(added.SetName("new"));
+             ASSERT_TRUE(theApp.m_programs.AddProgram(added));
+         },
+         {"Program 42 \"u\": only in A", "Program 77 \"new\": only in B"},
+         {"Program 42 \"u\": only in A", "Program 77 \"new\": only in B"}},
+        {"SetPointChangedAddedRemoved",
+         []
+         {
+             Replace(2, 0, CSetPoint(1, 0, 9));
+             ASSERT_TRUE(Program(2)->GetSetPoints().RemoveAt(2));
+             ASSERT_TRUE(Program(40)->AddSetPoint(CSetPoint(32, 100, 110)));
+         },
+         {"Program 2 \"one\": setpoint on channel 1 changed (on 0 off 7 -> on 0 off 9)",
+          "Program 2 \"one\": setpoint on channel 3 removed (on 0 off 7)",
+          "Program 40 \"t\": setpoint on channel 32 added (on 100 off 110)"},
+         {"Program 2 \"one\": setpoint on channel 1 changed (on 0 off 7 -> on 0 off 9)",
+          "Program 2 \"one\": setpoint on channel 3 removed (on 0 off 7)",
+          "Program 40 \"t\": setpoint on channel 32 added (on 100 off 110)"}},
+        // The n-th setpoint of a channel meets the n-th of the other side.
+        {"SecondSetPointOfAChannel", [] { Replace(3, 1, CSetPoint(1, 20, 30)); },
+         {"Program 3 \"Long program name here \": setpoint on channel 1 changed (on 20 off 27 -> "
+          "on 20 off 30)"},
+         {"Program 3 \"Long program name here \": setpoint on channel 1 changed (on 20 off 27 -> "
+          "on 20 off 30)"}},
+        {"ProgramFields",
+         []
+         {
+             ASSERT_TRUE(Program(41)->SetScaleFactor(720));
+             ASSERT_TRUE(Program(41)->SetName("wider"));
+         },
+         // A name of even length is kept with a blank at its end.
+         {"Program 41 \"wide \": Name wide  -> wider",
+          "Program 41 \"wide \": Scale Factor 360 -> 720"},
+         {"Program 41 \"wide \": Name wide  -> wider",
+          "Program 41 \"wide \": Scale Factor 360 -> 720"}},
+        // What stays on the PC: the description, the values of an output without compensation,
+        // the dwell type of a channel without setpoints.
+        {"OnlyThePcKeeps",
+         []
+         {
+             Program(2)->SetDescription("new");
+             ASSERT_TRUE(Program(1)->SetSpeedCompOn(5, 7));
+             ASSERT_TRUE(Program(1)->SetDwellType(2, 4));
+         },
+         {"Program 1 \"abc\": Speed Compensation On Output 8 0 -> 5",
+          "Program 1 \"abc\": Dwell Type Channel 5 1 -> 2", "Program 2 \"one\": Description  -> new"},
+         {}},
+        {"OtherOrderOnly", [] { MoveToEnd(1); }, {}, {}},
+    };
+    return cases;
+}
+
+class ComparePairs : public ::testing::TestWithParam<SPairCase>, public DeviceFixture
+{
+protected:
+    void SetUp() override { SetUpDevice(); }
+    void TearDown() override { TearDownDevice(); }
+};
+} // namespace
+
+TEST_P(ComparePairs, ListsTheExpectedDifferences)
+{
+    BuildProject();
+    const CSystemAttributes leftAttr = theApp.m_sysAttr;
+    const CProgramList left = theApp.m_programs;
+    GetParam().change();
+    const std::vector<std::uint8_t> right = ProjectBytes();
+    SDiffSides sides;
+    sides.strLeft = "A";
+    sides.strRight = "B";
+
+    SProjectDiff diff = CompareProjects(leftAttr, left, theApp.m_sysAttr, theApp.m_programs);
+    EXPECT_EQ(diff.bOrderDiffers, std::string(GetParam().name) == "OtherOrderOnly");
+    diff.bOrderDiffers = false;
+    EXPECT_EQ(DescribeDiff(diff, sides), GetParam().lines);
+    EXPECT_EQ(diff.IsEqual(), GetParam().lines.empty());
+
+    SCompareOptions stored;
+    stored.bStoredOnly = true;
+    diff = CompareProjects(leftAttr, left, theApp.m_sysAttr, theApp.m_programs, stored);
+    diff.bOrderDiffers = false;
+    EXPECT_EQ(DescribeDiff(diff, sides), GetParam().storedLines);
+    // Comparing never changes the open project.
+    EXPECT_EQ(ProjectBytes(), right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pairs, ComparePairs, ::testing::ValuesIn(PairCases()),
+                         [](const ::testing::TestParamInfo<SPairCase>& param)
+                         { return std::string(param.param.name); });
