@@ -7,6 +7,7 @@
 #include "DlgSetPointEditor.h"
 #include "EditorsFixture.h"
 #include "ListEdits.h"
+#include "ShellFixture.h"
 #include "TempDir.h"
 
 #include <QAction>
@@ -226,4 +227,45 @@ TEST_F(UndoTest, StepsWaitWhileAnEditorIsOpenAndRestoreTheSelectionAndTheClipboa
     EXPECT_EQ(programs->SelectedRow(), 0);
     ASSERT_EQ(theApp.m_clipSetPoints.GetCount(), 1);
     EXPECT_EQ(theApp.m_clipSetPoints.GetAt(0), CSetPoint(2, 30, 40));
+}
+
+namespace
+{
+class UndoInMainWindowTest : public zorve::test::ShellFixture
+{
+};
+} // namespace
+
+// The real window: Ctrl+Z and Ctrl+Shift+Z in the Edit menu, the system attributes sheet's change
+// seen once its command has run, and a save remembered by the modified flag and the title.
+TEST_F(UndoInMainWindowTest, MenuCommandsAndSavesReachTheHistory)
+{
+    auto* menu = m_frame->findChild<CUndoMenu*>();
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->UndoAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_Z));
+    EXPECT_EQ(menu->RedoAction()->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z));
+    EXPECT_FALSE(menu->UndoAction()->isEnabled());
+
+    MakeModifiedProject();
+    QApplication::processEvents();
+    const ByteString edited = CProjectFile::Encode();
+    // A change no list shows, as the sheet makes it; the command's end takes the step.
+    ASSERT_TRUE(theApp.m_sysAttr.SetMachineOffset(33));
+    m_frame->OnCommand(ID_VIEW_STATUS_BAR);
+    QApplication::processEvents();
+    EXPECT_TRUE(menu->UndoAction()->isEnabled());
+
+    m_saveAnswer = QString::fromStdString(m_dir.File("undo.zrv"));
+    m_frame->OnCommand(ID_FILE_SAVE);
+    QApplication::processEvents();
+    ASSERT_FALSE(theApp.m_bModified);
+    EXPECT_FALSE(m_frame->isWindowModified());
+
+    menu->UndoAction()->trigger();
+    EXPECT_EQ(CProjectFile::Encode(), edited);
+    EXPECT_TRUE(theApp.m_bModified);
+    EXPECT_TRUE(m_frame->isWindowModified());
+    menu->RedoAction()->trigger();
+    EXPECT_EQ(theApp.m_sysAttr.GetMachineOffset(), 33u);
+    EXPECT_FALSE(theApp.m_bModified);
 }
