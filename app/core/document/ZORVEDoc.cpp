@@ -1,12 +1,12 @@
 #include "ZORVEDoc.h"
 
 #include "DocTexts.h"
-#include "file/FileTexts.h"
 #include "MessageService.h"
 #include "ModifiedFlag.h"
 #include "PathUtil.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
+#include "file/FileTexts.h"
 
 void CZORVEDoc::Changed()
 {
