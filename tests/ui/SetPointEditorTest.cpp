@@ -13,6 +13,7 @@
 
 #include <QLabel>
 #include <QLineEdit>
+#include <QEnterEvent>
 #include <QFocusEvent>
 #include <QTest>
 
@@ -261,4 +262,24 @@ TEST_F(SetPointEditorTest, AFullProgramRefusesAddModeAndWritesNothing)
     EXPECT_FALSE(owner->IsSetPointEditorOpen());
     EXPECT_FALSE(setPoints->IsEditorOpen());
     EXPECT_EQ(Bytes(), before);
+}
+
+TEST_F(SetPointEditorTest, TheStepButtonUnderThePointerLightsUpBlue)
+{
+    Select(0, 0);
+    owner->OpenSetPointEditor(0, true);
+    CDlgSetPoint* dialog = owner->SetPointEditor();
+    ASSERT_NE(dialog, nullptr);
+    CButtonColor* over = dialog->StepButton(CDlgSetPoint::OffUp);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), over->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(over, &enter);
+    for (int i = 0; i < CDlgSetPoint::StepButtonCount; ++i)
+    {
+        CButtonColor* button = dialog->StepButton(static_cast<CDlgSetPoint::EStepButton>(i));
+        EXPECT_EQ(button->UsesSystemFace(), button != over) << i;
+    }
+    EXPECT_EQ(over->FaceColor(), QColor(0, 0, 255));
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(over, &leave);
+    EXPECT_TRUE(over->UsesSystemFace());
 }
