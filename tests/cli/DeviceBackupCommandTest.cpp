@@ -1,0 +1,152 @@
+// zorve-cli transfer keeps the DRAXO's project before it replaces it: in the data folder or the
+// folder of --backup, one backup per unit, none with --no-backup, and nothing cleared when the
+// project cannot be read.
+#include "DeviceCommandTexts.h"
+#include "DeviceTestSupport.h"
+#include "DeviceTexts.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+
+namespace
+{
+using namespace devicetest;
+using zorve::test::CSimProcess;
+
+std::string Build(const CDeviceEnv& env, const std::string& name, int minimumRpm)
+{
+    const nlohmann::json project = {
+        {"system", {{"scaleFactor", 360}, {"minimumRPM", minimumRpm}}},
+        {"programs",
+         {{{"number", 4},
+           {"name", "Cam"},
+           {"setpoints", {{{"channel", 1}, {"on", 10}, {"off", 20 + minimumRpm}}}}}}}};
+    const std::string path = env.Str(name);
+    const CliResult built = RunCli({"build", "-", path}, project.dump());
+    EXPECT_EQ(built.exitCode, 0) << built.err;
+    return path;
+}
+
+// The backups in a folder, by name.
+std::vector<std::string> Backups(const std::filesystem::path& folder)
+{
+    std::vector<std::string> names;
+    std::error_code ec;
+    for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
+        names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+bool StartsWith(const std::string& text, const std::string& head)
+{
+    return text.rfind(head, 0) == 0;
+}
+
+class DeviceBackupTest : public testing::TestWithParam<ELine>
+{
+};
+} // namespace
+
+TEST_P(DeviceBackupTest, EachUnitKeepsItsOwnBackup)
+{
+    CDeviceEnv env;
+    CSimProcess sim({"--station", "2,5", "--station", "3,7"});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    const std::vector<std::string> port = PortArgs(sim, GetParam());
+    const std::string first = Build(env, "first.zrv", 5);
+    const std::string second = Build(env, "second.zrv", 9);
+    const std::vector<std::string> units = {"--unit", "2,5", "--unit", "3,7"};
+
+    // Empty units: nothing to keep.
+    const CliResult sent = env.Run(Concat(Concat({"transfer", first}, units), port));
+    ASSERT_EQ(sent.exitCode, 0) << sent.err;
+    const std::filesystem::path folder = env.Path("kept");
+    EXPECT_TRUE(Backups(env.Path("data/DRAXO/1.0/backups")).empty());
+
+    const CliResult again = env.Run(
+        Concat(Concat({"transfer", second, "--backup", folder.string()}, units), port));
+    ASSERT_EQ(again.exitCode, 0) << again.err;
+    EXPECT_EQ(again.out, "2,5 ok\n3,7 ok\n");
+    const std::vector<std::string> kept = Backups(folder);
+    ASSERT_EQ(kept.size(), 2u) << again.err;
+    EXPECT_TRUE(StartsWith(kept[0], "draxo-2-5-")) << kept[0];
+    EXPECT_TRUE(StartsWith(kept[1], "draxo-3-7-")) << kept[1];
+    // Each backup is what its unit held: the first project, as the device stores it.
+    for (const std::string& name : kept)
+    {
+        const CliResult diff = env.Run({"diff", "--stored", first, (folder / name).string()});
+        EXPECT_EQ(diff.exitCode, 0) << name << ": " << diff.out << diff.err;
+        EXPECT_NE(again.err.find((folder / name).string()), std::string::npos) << again.err;
+    }
+    EXPECT_TRUE(Backups(env.Path("data/DRAXO/1.0/backups")).empty());
+}
+
+TEST_P(DeviceBackupTest, TheDataFolderByDefaultAndNoneWhenAskedNot)
+{
+    CDeviceEnv env;
+    CSimProcess sim;
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    const std::vector<std::string> port = PortArgs(sim, GetParam());
+    const std::string first = Build(env, "first.zrv", 5);
+    ASSERT_EQ(env.Run(Concat({"transfer", first}, port)).exitCode, 0);
+
+    const CliResult kept = env.Run(Concat({"transfer", Build(env, "second.zrv", 9)}, port));
+    ASSERT_EQ(kept.exitCode, 0) << kept.err;
+    const std::filesystem::path data = env.Path("data/DRAXO/1.0/backups");
+    const std::vector<std::string> names = Backups(data);
+    ASSERT_EQ(names.size(), 1u);
+    EXPECT_TRUE(StartsWith(names[0], "draxo-1-1-")) << names[0];
+    EXPECT_EQ(kept.err, std::string("zorve-cli transfer: ") + DeviceCommandTexts::BackupKept +
+                            (data / names[0]).string() + "\n");
+    EXPECT_EQ(env.Run({"diff", "--stored", first, (data / names[0]).string()}).exitCode, 0);
+
+    const CliResult without = env.Run(Concat({"transfer", first, "--no-backup"}, port));
+    ASSERT_EQ(without.exitCode, 0) << without.err;
+    EXPECT_EQ(without.err, "");
+    EXPECT_EQ(Backups(data).size(), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothLines, DeviceBackupTest, testing::Values(ELine::Pty, ELine::Tcp),
+                         [](const testing::TestParamInfo<ELine>& param)
+                         { return std::string(LineName(param.param)); });
+
+TEST(DeviceBackupFailure, AProjectThatCannotBeReadIsNotCleared)
+{
+    CDeviceEnv env;
+    CSimProcess sim({"--fault", "error:36:7:1"});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    const std::vector<std::string> port = PortArgs(sim, ELine::Tcp);
+    const std::string first = Build(env, "first.zrv", 5);
+    ASSERT_EQ(env.Run(Concat({"transfer", first}, port)).exitCode, 0);
+
+    const CliResult refused = env.Run(Concat({"transfer", Build(env, "second.zrv", 9)}, port));
+    EXPECT_EQ(refused.exitCode, 1);
+    EXPECT_NE(refused.err.find(DeviceText::StatusText(7)), std::string::npos) << refused.err;
+    EXPECT_NE(refused.err.find("nothing was cleared or sent"), std::string::npos) << refused.err;
+    EXPECT_TRUE(Backups(env.Path("data/DRAXO/1.0/backups")).empty());
+    // The DRAXO still holds the first project.
+    const CliResult compare = env.Run(Concat({"compare", first}, port));
+    EXPECT_EQ(compare.exitCode, 0) << compare.out << compare.err;
+}
+
+TEST(DeviceBackupOptions, WrongCommandLines)
+{
+    CDeviceEnv env;
+    const std::string file = Build(env, "first.zrv", 5);
+    const std::vector<std::vector<std::string>> lines = {
+        {"transfer", file, "--backup", env.Str("b"), "--no-backup"},
+        {"transfer", file, "--backup"},
+        {"transfer", file, "--backup="},
+        {"transfer", file, "--no-backup=yes"},
+        {"transfer", file, "--backup", env.Str("b"), "--backup", env.Str("c")},
+        {"read", env.Str("out.zrv"), "--no-backup"},
+    };
+    for (const auto& line : lines)
+    {
+        const CliResult result = env.Run(line);
+        EXPECT_EQ(result.exitCode, 2) << testing::PrintToString(line) << result.err;
+    }
+}
