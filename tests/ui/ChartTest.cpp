@@ -4,11 +4,13 @@
 
 #include "ChartLayout.h"
 #include "DlgProgramTexts.h"
+#include "ButtonColor.h"
 #include "DlgProgram.h"
 #include "DlgSetPoint.h"
 #include "DwellType.h"
 #include "EditorsFixture.h"
 
+#include <QEnterEvent>
 #include <QImage>
 #include <QScrollBar>
 #include <QTest>
@@ -254,6 +256,9 @@ TEST_F(ChartTest, PicturesOnRequest)
     EXPECT_TRUE(window->grab().save(folder + "/chart.png"));
     owner->OpenSetPointEditor(1, true);
     ASSERT_TRUE(owner->IsSetPointEditorOpen());
+    QWidget* hovered = owner->SetPointEditor()->StepButton(CDlgSetPoint::OnUp);
+    QEnterEvent enter(QPointF(2, 2), QPointF(2, 2), hovered->mapToGlobal(QPointF(2, 2)));
+    QApplication::sendEvent(hovered, &enter);
     QApplication::processEvents();
     EXPECT_TRUE(owner->SetPointEditor()->grab().save(folder + "/setpoint-editor.png"));
     owner->SetPointEditor()->reject();

@@ -45,11 +45,10 @@ void CButtonColor::paintEvent(QPaintEvent* event)
     QStyleOptionButton option;
     initStyleOption(&option);
     option.palette.setColor(QPalette::Button, m_face);
-    option.palette.setColor(QPalette::ButtonText,
-                            m_face.lightness() < 128 ? QColor(Qt::white) : QColor(Qt::black));
     painter.drawControl(QStyle::CE_PushButtonBevel, option);
     painter.fillRect(style()->subElementRect(QStyle::SE_PushButtonContents, &option, this)
                          .adjusted(1, 1, -1, -1),
                      isEnabled() ? m_face : palette().color(QPalette::Disabled, QPalette::Button));
-    painter.drawControl(QStyle::CE_PushButtonLabel, option);
+    painter.setPen(qGray(m_face.rgb()) < 128 ? QColor(Qt::white) : QColor(Qt::black));
+    painter.drawText(rect(), Qt::AlignCenter | Qt::TextSingleLine, text());
 }
