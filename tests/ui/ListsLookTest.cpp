@@ -8,20 +8,24 @@
 #include "DlgPasteProgram.h"
 #include "DlgPasteSetPoints.h"
 #include "DwellType.h"
+#include "HelpWindow.h"
 #include "PropSheetSA.h"
 #include "ViewProgram.h"
 #include "ViewSetPoint.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QTextBrowser>
 
 namespace
 {
@@ -122,5 +126,35 @@ TEST_F(ListsLookTest, PanesPromptsAndSheet)
     }
     ExpectNamed(sheet);
     sheet.reject();
+}
+} // namespace
+
+namespace
+{
+// Help in each prompt and in the sheet opens the manual at its section, beside the dialog.
+TEST_F(ListsLookTest, HelpOpensTheManualAtItsSection)
+{
+    CDlgPasteProgram pasteProgram;
+    CDlgPasteSetPoints pasteSetPoints(1);
+    CPropSheetSA sheet;
+    const struct
+    {
+        QDialog* dialog;
+        const char* section;
+    } cases[] = {
+        {&pasteProgram, "lists"}, {&pasteSetPoints, "lists"}, {&sheet, "system-attributes"}};
+    for (const auto& c : cases)
+    {
+        auto* buttons = c.dialog->findChild<QDialogButtonBox*>();
+        ASSERT_NE(buttons, nullptr);
+        QPushButton* help = buttons->button(QDialogButtonBox::Help);
+        ASSERT_NE(help, nullptr) << c.section;
+        help->click();
+        auto* manual = c.dialog->findChild<CHelpWindow*>();
+        ASSERT_NE(manual, nullptr) << c.section;
+        EXPECT_TRUE(manual->isVisible());
+        EXPECT_EQ(manual->Browser()->source().fragment(), c.section);
+        manual->close();
+    }
 }
 } // namespace

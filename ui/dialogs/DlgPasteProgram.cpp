@@ -1,5 +1,6 @@
 #include "DlgPasteProgram.h"
 
+#include "HelpWindow.h"
 #include "Limits.h"
 #include "ListEdits.h"
 #include "ListTexts.h"
@@ -35,7 +36,17 @@ CDlgPasteProgram::CDlgPasteProgram(QWidget* parent) : QDialog(parent)
     form->addRow(QString::fromLatin1(ListText::DestProgramNumber), m_pNumber);
     form->addRow(QString::fromLatin1(ListText::DestProgramName), m_pName);
 
-    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
+    auto* buttons = new QDialogButtonBox(
+        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
+    // The manual opens beside the prompt; as the prompt's child it stays usable while the prompt
+    // is modal, and goes with it.
+    connect(buttons, &QDialogButtonBox::helpRequested, this,
+            [this]()
+            {
+                auto* help = new CHelpWindow(this);
+                help->setAttribute(Qt::WA_DeleteOnClose);
+                help->ShowTopic(QStringLiteral("lists"));
+            });
     connect(buttons, &QDialogButtonBox::accepted, this, &CDlgPasteProgram::accept);
     connect(buttons, &QDialogButtonBox::rejected, this, &CDlgPasteProgram::reject);
 
