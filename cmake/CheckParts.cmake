@@ -27,6 +27,7 @@ if(EXISTS ${SOURCE_DIR}/device/CMakeLists.txt)
         "device||'device' needs 'app', 'device' needs 'comm'"
         "app,comm,device||the suites of 'device' need 'sim'"
         "app,comm,device|-DZORVE_BUILD_TESTS=OFF|ok"
+        "comm,app,device,exchange,cli,ui|-DZORVE_BUILD_TESTS=OFF|ok"
         "app,exchange,cli||'cli' needs 'device'"
         "app,exchange,ui||'ui' needs 'device'"
         "cli||-DZORVE_PARTS=\"comm@sim@app@device@exchange@cli\"")

@@ -15,8 +15,11 @@ set(ZORVE_PART_NEEDS_ui app exchange device)
 set(ZORVE_PART_NEEDS_plugin "")
 set(ZORVE_PART_NEEDS_cli app exchange device)
 set(ZORVE_PART_NEEDS_resources "")
-# What the suites of a part need on top of the part itself: the device suites run the simulator.
+# What the suites of a part need on top of the part itself: every suite that talks to a device
+# runs the simulator.
 set(ZORVE_PART_TESTS_NEED_device sim)
+set(ZORVE_PART_TESTS_NEED_ui sim)
+set(ZORVE_PART_TESTS_NEED_cli sim)
 
 # A part whose folder is not in this source tree builds nothing and is needed by nobody.
 function(zorve_part_present part out)
