@@ -89,6 +89,20 @@ inline constexpr const char* HelpTransfer =
     "Each unit gets a backup of its own.\n"
     ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
 
+inline constexpr const char* HelpBackups =
+    "Usage: zorve-cli backups [--backup DIR]\n"
+    "\n"
+    "Lists the projects that transfers kept from the DRAXO before replacing them, newest first,\n"
+    "one line each with tabs between: the date and time, the unit (group,unit), the number of\n"
+    "programs (? when the file cannot be read), the file's size in bytes and its path:\n"
+    "\n"
+    "  2026-12-18 19:23:45  1,1  6  2291  .../backups/draxo-1-1-20261218-192345.zrv\n"
+    "\n"
+    "The folder is the one transfers use: the data folder ($XDG_DATA_HOME, else ~/.local/share,\n"
+    "then DRAXO/1.0/backups), or DIR. Any of the files opens like any project file; \"zorve-cli\n"
+    "transfer FILE\" puts one back on the DRAXO.\n"
+    "\n" ZORVE_DEVICE_EXIT_HELP;
+
 inline constexpr const char* HelpRead =
     "Usage: zorve-cli read OUT.zrv [CONNECTION]\n"
     "\n"

@@ -1,6 +1,7 @@
 // The device commands: ports, info, clear, transfer, read, compare, autozero, io, firmware.
 #include "Commands.h"
 
+#include "BackupFolder.h"
 #include "BackupTransfer.h"
 #include "CommProgress.h"
 #include "DeviceCommandTexts.h"
@@ -310,6 +311,33 @@ int RunCompare(const std::vector<std::string>& args)
     return diff.IsEqual() ? ExitOk : ExitDifferent;
 }
 
+int RunBackups(const std::vector<std::string>& args)
+{
+    SDeviceOptions options;
+    int exitCode = ExitOk;
+    if (!ParseArgs("backups", args, {FlagNoConnection | FlagBackup, 0}, options, exitCode))
+        return exitCode;
+    if (options.noBackup)
+        return Usage("backups", DeviceCommandTexts::UnknownOption + std::string("--no-backup"));
+    std::string folder = options.backupFolder.value_or("");
+    std::string error;
+    if (folder.empty())
+        folder = BackupFolder::DefaultFolder(error);
+    if (folder.empty())
+    {
+        std::fprintf(stderr, "zorve-cli backups: %s\n", error.c_str());
+        return ExitFailed;
+    }
+    std::string out;
+    for (const SBackupEntry& entry : BackupFolder::List(folder))
+        out += entry.strDate + "\t" + std::to_string(entry.nGroup) + "," +
+               std::to_string(entry.nUnit) + "\t" +
+               (entry.nPrograms < 0 ? std::string("?") : std::to_string(entry.nPrograms)) + "\t" +
+               std::to_string(entry.nFileSize) + "\t" + entry.strPath + "\n";
+    PrintOut(out);
+    return ExitOk;
+}
+
 int RunAutoZero(const std::vector<std::string>& args)
 {
     SDeviceOptions options;
@@ -463,6 +491,9 @@ const CliCommand g_commands[] = {
     {"compare", AnyArgumentCount, "compare FILE.zrv",
      "list the differences between a project file and the DRAXO", DeviceCommandTexts::HelpCompare,
      RunCompare},
+    {"backups", AnyArgumentCount, "backups [--backup DIR]",
+     "list the projects kept from the DRAXO before transfers", DeviceCommandTexts::HelpBackups,
+     RunBackups},
     {"diff", AnyArgumentCount, "diff A.zrv B.zrv", "list the differences between two project files",
      DiffCommand::Help, DiffCommand::Run},
     {"autozero", AnyArgumentCount, "autozero", "make the current position the new zero",

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace
@@ -82,6 +83,21 @@ TEST_P(DeviceBackupTest, EachUnitKeepsItsOwnBackup)
         EXPECT_NE(again.err.find((folder / name).string()), std::string::npos) << again.err;
     }
     EXPECT_TRUE(Backups(env.Path("data/DRAXO/1.0/backups")).empty());
+
+    // The listing names both, with one program each.
+    const CliResult list = env.Run({"backups", "--backup", folder.string()});
+    ASSERT_EQ(list.exitCode, 0) << list.err;
+    for (const std::string& name : kept)
+    {
+        const std::string unit = name.substr(6, 3) == "2-5" ? "2,5" : "3,7";
+        const std::string path = (folder / name).string();
+        EXPECT_NE(list.out.find("\t" + unit + "\t1\t" +
+                                std::to_string(std::filesystem::file_size(path)) + "\t" + path +
+                                "\n"),
+                  std::string::npos)
+            << list.out;
+    }
+    EXPECT_EQ(std::count(list.out.begin(), list.out.end(), '\n'), 2) << list.out;
 }
 
 TEST_P(DeviceBackupTest, TheDataFolderByDefaultAndNoneWhenAskedNot)
@@ -102,6 +118,10 @@ TEST_P(DeviceBackupTest, TheDataFolderByDefaultAndNoneWhenAskedNot)
     EXPECT_EQ(kept.err, std::string("zorve-cli transfer: ") + DeviceCommandTexts::BackupKept +
                             (data / names[0]).string() + "\n");
     EXPECT_EQ(env.Run({"diff", "--stored", first, (data / names[0]).string()}).exitCode, 0);
+    const CliResult list = env.Run({"backups"});
+    EXPECT_EQ(list.exitCode, 0) << list.err;
+    EXPECT_NE(list.out.find("\t1,1\t1\t"), std::string::npos) << list.out;
+    EXPECT_NE(list.out.find((data / names[0]).string() + "\n"), std::string::npos) << list.out;
 
     const CliResult without = env.Run(Concat({"transfer", first, "--no-backup"}, port));
     ASSERT_EQ(without.exitCode, 0) << without.err;
@@ -143,6 +163,8 @@ TEST(DeviceBackupOptions, WrongCommandLines)
         {"transfer", file, "--no-backup=yes"},
         {"transfer", file, "--backup", env.Str("b"), "--backup", env.Str("c")},
         {"read", env.Str("out.zrv"), "--no-backup"},
+        {"backups", "--no-backup"},
+        {"backups", file},
     };
     for (const auto& line : lines)
     {
