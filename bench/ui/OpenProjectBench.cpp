@@ -106,8 +106,7 @@ int main(int argc, char** argv)
     std::sort(times.begin(), times.end());
     std::printf("open project of %u bytes (%d programs) into the window: median %.3f ms "
                 "(min %.3f, max %.3f, %d runs; goal below 150 ms)\n",
-                size, programs, times[times.size() / 2], times.front(), times.back(),
-                repetitions);
+                size, programs, times[times.size() / 2], times.front(), times.back(), repetitions);
     theApp.SetMessageService(nullptr);
     return 0;
 }

@@ -22,8 +22,8 @@
 #include "DlgTransfer.h"
 #define HAVE_DEVICE_DIALOGS 1
 #endif
-#if __has_include("DlgCommSetup.h") && __has_include("DlgDeviceInfo.h") && \
-    __has_include("DlgFirmwareUpload.h")
+#if __has_include("DlgCommSetup.h") && __has_include("DlgDeviceInfo.h") &&                         \
+                                                     __has_include("DlgFirmwareUpload.h")
 #include "DlgCommSetup.h"
 #include "DlgDeviceInfo.h"
 #include "DlgFirmwareUpload.h"
@@ -173,7 +173,8 @@ TEST_F(AccessibilityTest, EveryDialog)
     dialogs.emplace_back("read", [this] { return new CDlgReadProject(m_frame.get()); });
 #endif
 #ifdef HAVE_DEVICE_SETUP_DIALOGS
-    dialogs.emplace_back("communication setup", [this] { return new CDlgCommSetup(m_frame.get()); });
+    dialogs.emplace_back("communication setup",
+                         [this] { return new CDlgCommSetup(m_frame.get()); });
     dialogs.emplace_back("device information",
                          [this] { return new CDlgDeviceInfo(DeviceInfo(), m_frame.get()); });
     dialogs.emplace_back("firmware upgrade",

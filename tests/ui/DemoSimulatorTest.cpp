@@ -16,6 +16,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -58,23 +61,35 @@ TEST(DemoSimulatorTest, StartsOnAPortTheLinkCanUseAndSeedsItsOwnSettings)
     EXPECT_EQ(settings.GetProfileInt("COM Settings", "IPAddressByte3", 0), 1);
 
 #ifdef HAVE_PANEL_LINK
-    // The window's start-up reads them into the link.
-    const CPanelLink& link = ThePanelLink();
-    const auto savedPort = link.m_byPort;
-    const auto savedEthernetPort = link.m_wEthernetPort;
-    const std::string savedIp = link.m_strIP;
+    // The window's start-up reads them into the link; the link is the program's one, so what
+    // this test puts into it goes back afterwards.
+    CPanelLink& link = ThePanelLink();
+    const auto group = link.m_byGroup;
+    const auto unit = link.m_wUnit;
+    const auto portNumber = link.m_byPort;
+    const auto ethernetPort = link.m_wEthernetPort;
+    const auto ethernet = link.m_bEthernet;
+    const std::string ip = link.m_strIP;
+    const std::string devicePath = link.m_strDevicePath;
+    uint8_t ipBytes[4];
+    std::copy(std::begin(link.m_byIP), std::end(link.m_byIP), ipBytes);
     theApp.SetProfileStore(&settings);
     {
         CMainFrame frame;
         frame.LoadSettings();
     }
     theApp.SetProfileStore(nullptr);
-    EXPECT_EQ(ThePanelLink().m_byPort, CPanelLink::PORT_ETHERNET);
-    EXPECT_EQ(ThePanelLink().m_wEthernetPort, demo.Port());
-    EXPECT_EQ(ThePanelLink().m_strIP, "127.0.0.1");
-    ThePanelLink().m_byPort = savedPort;
-    ThePanelLink().m_wEthernetPort = savedEthernetPort;
-    ThePanelLink().m_strIP = savedIp;
+    EXPECT_EQ(link.m_byPort, CPanelLink::PORT_ETHERNET);
+    EXPECT_EQ(link.m_wEthernetPort, demo.Port());
+    EXPECT_EQ(link.m_strIP, "127.0.0.1");
+    link.m_byGroup = group;
+    link.m_wUnit = unit;
+    link.m_byPort = portNumber;
+    link.m_wEthernetPort = ethernetPort;
+    link.m_bEthernet = ethernet;
+    link.m_strIP = ip;
+    link.m_strDevicePath = devicePath;
+    std::copy(std::begin(ipBytes), std::end(ipBytes), link.m_byIP);
 #endif
 
     // A second demo at the same time finds a port of its own.

@@ -74,11 +74,11 @@ protected:
 struct SaveModifiedCase
 {
     const char* name;
-    int answer;           // to the question
-    bool giveSavePath;    // the Save As dialog picks a file (else it is cancelled)
-    bool savePathWorks;   // ... in a folder that exists
-    bool expectResult;    // false: the asking command stops
-    bool expectModified;  // afterwards
+    int answer;          // to the question
+    bool giveSavePath;   // the Save As dialog picks a file (else it is cancelled)
+    bool savePathWorks;  // ... in a folder that exists
+    bool expectResult;   // false: the asking command stops
+    bool expectModified; // afterwards
     bool expectFile;
 };
 
@@ -91,7 +91,8 @@ TEST_P(SaveModifiedTest, AnswersDecideWhetherTheCommandGoesOn)
     const SaveModifiedCase& c = GetParam();
     AddProgram(3, "Kept");
     SetProjectModified(true);
-    const std::string target = c.savePathWorks ? dir.File("saved.zrv") : dir.File("no/such/saved.zrv");
+    const std::string target =
+        c.savePathWorks ? dir.File("saved.zrv") : dir.File("no/such/saved.zrv");
     host.answer = c.giveSavePath ? target : std::string();
     messages.QueueAnswer(c.answer);
 
@@ -110,7 +111,8 @@ TEST_P(SaveModifiedTest, AnswersDecideWhetherTheCommandGoesOn)
 INSTANTIATE_TEST_SUITE_P(
     Answers, SaveModifiedTest,
     ::testing::Values(SaveModifiedCase{"YesSaves", IDYES, true, true, true, false, true},
-                      SaveModifiedCase{"YesButSaveAsCancelled", IDYES, false, true, false, true, false},
+                      SaveModifiedCase{"YesButSaveAsCancelled", IDYES, false, true, false, true,
+                                       false},
                       SaveModifiedCase{"YesButSaveFails", IDYES, true, false, false, true, false},
                       SaveModifiedCase{"NoDropsTheChanges", IDNO, true, true, true, false, false},
                       SaveModifiedCase{"CancelStops", IDCANCEL, true, true, false, true, false}),
@@ -210,8 +212,7 @@ TEST(MessageBatchTest, PlainBoxesOfOneBatchAreShownOnceWithTheGravestIcon)
         EXPECT_EQ(messages.Count(), 0u);
     }
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(messages.Last().text,
-              "Program 3 left out.\n\nProject Size limit has been reached.");
+    EXPECT_EQ(messages.Last().text, "Program 3 left out.\n\nProject Size limit has been reached.");
     EXPECT_EQ(messages.Last().flags, MB_OK | MB_ICONSTOP);
     // The batch gave the service back.
     AfxMessageBox("after");

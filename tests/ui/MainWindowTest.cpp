@@ -61,17 +61,21 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler)
     // What each kind of command does that the test can see; the rest is covered by its own test.
     const std::set<int> opensADialog = {ID_SETUP_PROJECT_INFO, ID_APP_ABOUT};
     // A device dialog when it is built in, else a plain "not available".
-    const std::set<int> device = {ID_FILE_TRANSFER,      ID_FILE_READ_DRAXO,
+    const std::set<int> device = {ID_FILE_TRANSFER,       ID_FILE_READ_DRAXO,
                                   ID_SETUP_COMMUNICATION, ID_DRAXO_INFORMATION,
-                                  ID_DRAXO_CLEAR_MEMORY, ID_DRAXO_UPGRADE_FIRMWARE,
-                                  ID_ONLINE_AUTOZERO,    ID_ONLINE_IO_STATUS};
+                                  ID_DRAXO_CLEAR_MEMORY,  ID_DRAXO_UPGRADE_FIRMWARE,
+                                  ID_ONLINE_AUTOZERO,     ID_ONLINE_IO_STATUS};
     // The chart's: they change the chart when there is one, else they say it is missing.
     const std::set<int> chart = {ID_ZOOM_IN, ID_ZOOM_OUT, ID_VIEW_SETPOINT_VALUES};
     // Another part's dialog or message when it is built in, else a plain "not available".
-    const std::set<int> dialogOrNotAvailable = {ID_SETUP_SYSTEM_ATTRIBUTES, ID_EXPORT_EXCEL,
-                                                ID_EXPORT_CSV,  ID_IMPORT_EXCEL,
-                                                ID_IMPORT_CSV,  ID_FILE_PRINT,
-                                                ID_FILE_PRINT_PREVIEW, ID_FILE_PRINT_SETUP};
+    const std::set<int> dialogOrNotAvailable = {ID_SETUP_SYSTEM_ATTRIBUTES,
+                                                ID_EXPORT_EXCEL,
+                                                ID_EXPORT_CSV,
+                                                ID_IMPORT_EXCEL,
+                                                ID_IMPORT_CSV,
+                                                ID_FILE_PRINT,
+                                                ID_FILE_PRINT_PREVIEW,
+                                                ID_FILE_PRINT_SETUP};
     QSignalSpy handled(m_frame.get(), &CMainFrame::commandHandled);
     ModalCloser closer;
     for (const SShellCommand& command : ShellCommands())
@@ -122,7 +126,8 @@ TEST_F(MainWindowTest, MenusShortcutsAndPromptsAreThoseOfTheCommandTable)
         // The undo history brings an Edit menu of its own where it is built in.
         if (menu->menu() == nullptr || menu->menu()->objectName() != "menuEdit")
             titles << Plain(menu->text().toLatin1().constData());
-    EXPECT_EQ(titles, QStringList({"File", "View", "Setup", "DRAXO", "Online", "Utilities", "Help"}));
+    EXPECT_EQ(titles,
+              QStringList({"File", "View", "Setup", "DRAXO", "Online", "Utilities", "Help"}));
 
     const std::vector<std::pair<int, const char*>> keys = {{ID_FILE_NEW, "Ctrl+N"},
                                                            {ID_FILE_OPEN, "Ctrl+O"},
@@ -149,8 +154,9 @@ TEST_F(MainWindowTest, MenusShortcutsAndPromptsAreThoseOfTheCommandTable)
     {
         QAction* action = m_frame->Action(command.id);
         EXPECT_FALSE(action->statusTip().isEmpty()) << command.objectName;
-        EXPECT_EQ(command.menu != nullptr, !action->associatedObjects().isEmpty() &&
-                                               qobject_cast<QMenu*>(action->associatedObjects().front()) != nullptr)
+        EXPECT_EQ(command.menu != nullptr,
+                  !action->associatedObjects().isEmpty() &&
+                      qobject_cast<QMenu*>(action->associatedObjects().front()) != nullptr)
             << command.objectName;
     }
     auto* toolbar = m_frame->findChild<QToolBar*>("toolbar");
@@ -333,7 +339,8 @@ TEST_F(MainWindowTest, ADroppedProjectFileOpensAndOtherFilesAreTurnedAway)
     {
         QMimeData data;
         data.setUrls({QUrl::fromLocalFile(path)});
-        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &data, Qt::LeftButton,
+                              Qt::NoModifier);
         QApplication::sendEvent(m_frame.get(), &enter);
         if (!enter.isAccepted())
             return false;

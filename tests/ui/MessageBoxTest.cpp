@@ -22,9 +22,11 @@ struct Seen
 // Shows the box through the service and presses `press` (or Esc when it is NoButton).
 int Answer(const std::string& text, unsigned flags, QMessageBox::StandardButton press, Seen& seen)
 {
-    QTimer::singleShot(0, [&seen, press]
+    QTimer::singleShot(0,
+                       [&seen, press]
                        {
-                           auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+                           auto* box =
+                               qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
                            ASSERT_NE(box, nullptr);
                            seen.text = box->text();
                            seen.icon = box->icon();
@@ -48,15 +50,13 @@ TEST(MessageBoxTest, ButtonsIconAndAnswerFollowTheFlags)
         QMessageBox::Icon icon;
         int answer;
     };
-    for (const Case& c : {Case{MB_OK, QMessageBox::Ok, 1, QMessageBox::NoIcon, IDOK},
-                          Case{MB_YESNOCANCEL | MB_ICONEXCLAMATION, QMessageBox::No, 3,
-                               QMessageBox::Warning, IDNO},
-                          Case{MB_YESNOCANCEL, QMessageBox::NoButton, 3, QMessageBox::NoIcon,
-                               IDCANCEL},
-                          Case{MB_YESNO | MB_ICONQUESTION, QMessageBox::Yes, 2,
-                               QMessageBox::Question, IDYES},
-                          Case{MB_RETRYCANCEL | MB_ICONSTOP, QMessageBox::Retry, 2,
-                               QMessageBox::Critical, IDRETRY}})
+    for (const Case& c :
+         {Case{MB_OK, QMessageBox::Ok, 1, QMessageBox::NoIcon, IDOK},
+          Case{MB_YESNOCANCEL | MB_ICONEXCLAMATION, QMessageBox::No, 3, QMessageBox::Warning, IDNO},
+          Case{MB_YESNOCANCEL, QMessageBox::NoButton, 3, QMessageBox::NoIcon, IDCANCEL},
+          Case{MB_YESNO | MB_ICONQUESTION, QMessageBox::Yes, 2, QMessageBox::Question, IDYES},
+          Case{MB_RETRYCANCEL | MB_ICONSTOP, QMessageBox::Retry, 2, QMessageBox::Critical,
+               IDRETRY}})
     {
         Seen seen;
         EXPECT_EQ(Answer("text", c.flags, c.press, seen), c.answer) << c.flags;

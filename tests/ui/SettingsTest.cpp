@@ -69,10 +69,7 @@ INSTANTIATE_TEST_SUITE_P(
 class SettingsFileTest : public ::testing::Test
 {
 protected:
-    CAppSettings::SFolders Folders() const
-    {
-        return {m_dir.File("cwd"), m_dir.File("Documents")};
-    }
+    CAppSettings::SFolders Folders() const { return {m_dir.File("cwd"), m_dir.File("Documents")}; }
 
     void SetUp() override
     {
@@ -161,7 +158,8 @@ TEST(RecentFileListTest, KeepsTheFourNewestOnceEachAndSurvivesARestart)
     CTempDir dir;
     CQSettingsProfileStore store(dir.File("recent.conf"));
     CRecentFileList list;
-    for (const char* path : {"/p/a.zrv", "/p/b.zrv", "/p/c.zrv", "/p/d.zrv", "/p/e.zrv", "/p/c.zrv"})
+    for (const char* path :
+         {"/p/a.zrv", "/p/b.zrv", "/p/c.zrv", "/p/d.zrv", "/p/e.zrv", "/p/c.zrv"})
         list.Add(path);
     const std::vector<std::string> expected = {"/p/c.zrv", "/p/e.zrv", "/p/d.zrv", "/p/b.zrv"};
     EXPECT_EQ(list.Files(), expected);
@@ -218,7 +216,8 @@ TEST_F(WindowPlacementTest, UnusablePlacementsComeUpMaximizedOnTheScreen)
 TEST_F(WindowPlacementTest, ARestoredWindowComesBackWhereItWasSaved)
 {
     const QRect screen = Screen();
-    const QRect where(screen.left() + 40, screen.top() + 30, screen.width() / 2, screen.height() / 2);
+    const QRect where(screen.left() + 40, screen.top() + 30, screen.width() / 2,
+                      screen.height() / 2);
     m_frame->setGeometry(where);
     m_frame->show();
     // The window may not go below its minimum size; what it took is what must come back.

@@ -93,9 +93,10 @@ public:
                              QWidget* modal = QApplication::activeModalWidget();
                              if (modal == nullptr || modal->objectName() == "busyWindow")
                                  return;
-                             m_seen.push_back(modal->objectName().isEmpty()
-                                                  ? QString::fromLatin1(modal->metaObject()->className())
-                                                  : modal->objectName());
+                             m_seen.push_back(
+                                 modal->objectName().isEmpty()
+                                     ? QString::fromLatin1(modal->metaObject()->className())
+                                     : modal->objectName());
                              if (auto* dialog = qobject_cast<QDialog*>(modal))
                                  dialog->reject();
                              else

@@ -1,5 +1,7 @@
 #include "DlgAbout.h"
 
+#include "ShellTexts.h"
+
 #include <QApplication>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
@@ -10,7 +12,7 @@
 CDlgAbout::CDlgAbout(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgAbout"));
-    setWindowTitle(tr("About DRAXO"));
+    setWindowTitle(QString::fromLatin1(ShellText::AboutTitle));
 
     auto* icon = new QLabel(this);
     QIcon program = QApplication::windowIcon();
@@ -18,14 +20,12 @@ CDlgAbout::CDlgAbout(QWidget* parent) : QDialog(parent)
         program = QIcon(QStringLiteral(":/icons/hicolor/64x64/apps/zorve.png"));
     icon->setPixmap(program.pixmap(48, 48));
     icon->setAlignment(Qt::AlignTop);
-    auto* version = new QLabel(tr("DRAXO Version 1.0"), this);
+    auto* version = new QLabel(QString::fromLatin1(ShellText::AboutVersion), this);
     version->setObjectName(QStringLiteral("version"));
     QFont bold = version->font();
     bold.setBold(true);
     version->setFont(bold);
-    auto* blurb = new QLabel(tr("Configuration suite for the DRAXO programmable rotary limit "
-                                "switch."),
-                             this);
+    auto* blurb = new QLabel(QString::fromLatin1(ShellText::Description), this);
     blurb->setWordWrap(true);
 
     auto* texts = new QVBoxLayout;

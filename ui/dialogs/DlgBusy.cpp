@@ -1,5 +1,7 @@
 #include "DlgBusy.h"
 
+#include "ShellTexts.h"
+
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
@@ -15,11 +17,11 @@ constexpr int MARQUEE_INTERVAL_MS = 20;
 } // namespace
 
 CDlgBusy::CDlgBusy(QWidget* defaultOwner)
-    : QDialog(defaultOwner, Qt::Dialog | Qt::FramelessWindowHint),
-      m_defaultOwner(defaultOwner), m_bar(new QProgressBar(this)), m_marqueeTimer(new QTimer(this))
+    : QDialog(defaultOwner, Qt::Dialog | Qt::FramelessWindowHint), m_defaultOwner(defaultOwner),
+      m_bar(new QProgressBar(this)), m_marqueeTimer(new QTimer(this))
 {
     setObjectName(QStringLiteral("busyWindow"));
-    setAccessibleName(tr("Busy"));
+    setAccessibleName(QString::fromLatin1(ShellText::BusyName));
     setModal(true);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(24, 16, 24, 16);
@@ -32,7 +34,7 @@ CDlgBusy::CDlgBusy(QWidget* defaultOwner)
         frame->addWidget(line);
     }
     m_bar->setTextVisible(false);
-    m_bar->setAccessibleName(tr("Progress"));
+    m_bar->setAccessibleName(QString::fromLatin1(ShellText::BusyBar));
     frame->addWidget(m_bar);
     setMinimumWidth(fontMetrics().averageCharWidth() * 60);
     // A frameless window still needs an edge to stand apart from the window under it.
@@ -170,9 +172,7 @@ void CDlgBusy::Close()
     }
 }
 
-void CDlgBusy::reject()
-{
-}
+void CDlgBusy::reject() {}
 
 void CDlgBusy::closeEvent(QCloseEvent* event)
 {

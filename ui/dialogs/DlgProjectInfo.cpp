@@ -1,6 +1,7 @@
 #include "DlgProjectInfo.h"
 
 #include "ModifiedFlag.h"
+#include "ShellTexts.h"
 #include "ZORVEApp.h"
 
 #include <QDialogButtonBox>
@@ -27,10 +28,10 @@ QLineEdit* TextField(QWidget* parent, const QString& objectName, const std::stri
 CDlgProjectInfo::CDlgProjectInfo(QWidget* parent) : QDialog(parent)
 {
     setObjectName(QStringLiteral("dlgProjectInfo"));
-    setWindowTitle(tr("Project Information"));
+    setWindowTitle(QString::fromLatin1(ShellText::InfoTitle));
     const CProjectInfo& info = theApp.m_projectInfo;
 
-    auto* group = new QGroupBox(tr("Project"), this);
+    auto* group = new QGroupBox(QString::fromLatin1(ShellText::InfoGroup), this);
     auto* form = new QFormLayout(group);
     m_plant = TextField(group, QStringLiteral("plant"), info.GetPlant());
     m_machine = TextField(group, QStringLiteral("machine"), info.GetMachine());
@@ -41,10 +42,10 @@ CDlgProjectInfo::CDlgProjectInfo(QWidget* parent) : QDialog(parent)
     m_comments->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     m_comments->setFixedHeight(m_comments->fontMetrics().lineSpacing() * 5 + 12);
     connect(m_comments, &QPlainTextEdit::textChanged, this, &CDlgProjectInfo::LimitComments);
-    form->addRow(tr("&Plant:"), m_plant);
-    form->addRow(tr("&Machine:"), m_machine);
-    form->addRow(tr("&Job:"), m_job);
-    form->addRow(tr("&Comments:"), m_comments);
+    form->addRow(QString::fromLatin1(ShellText::InfoPlant), m_plant);
+    form->addRow(QString::fromLatin1(ShellText::InfoMachine), m_machine);
+    form->addRow(QString::fromLatin1(ShellText::InfoJob), m_job);
+    form->addRow(QString::fromLatin1(ShellText::InfoComments), m_comments);
 
     auto* buttons = new QDialogButtonBox(
         QDialogButtonBox::Help | QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);

@@ -1,5 +1,7 @@
 #include "HelpWindow.h"
 
+#include "ShellTexts.h"
+
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QPushButton>
@@ -11,13 +13,13 @@ CHelpWindow::CHelpWindow(QWidget* parent)
     : QDialog(parent, Qt::Window), m_browser(new QTextBrowser(this))
 {
     setObjectName(QStringLiteral("helpWindow"));
-    setWindowTitle(tr("DRAXO Help"));
+    setWindowTitle(QString::fromLatin1(ShellText::HelpTitle));
     m_browser->setObjectName(QStringLiteral("manual"));
-    m_browser->setAccessibleName(tr("User manual"));
+    m_browser->setAccessibleName(QString::fromLatin1(ShellText::HelpManual));
     m_browser->setOpenExternalLinks(true);
 
-    auto* back = new QPushButton(tr("&Back"), this);
-    auto* contents = new QPushButton(tr("&Contents"), this);
+    auto* back = new QPushButton(QString::fromLatin1(ShellText::HelpBack), this);
+    auto* contents = new QPushButton(QString::fromLatin1(ShellText::HelpContents), this);
     back->setEnabled(false);
     connect(back, &QPushButton::clicked, m_browser, &QTextBrowser::backward);
     connect(m_browser, &QTextBrowser::backwardAvailable, back, &QPushButton::setEnabled);

@@ -1,11 +1,13 @@
 #include "MainFrame.h"
 
+#include "AppStrings.h"
 #include "CommandIcons.h"
 #include "DlgAbout.h"
 #include "DlgBusy.h"
 #include "DlgProjectInfo.h"
 #include "DocTexts.h"
 #include "HelpWindow.h"
+#include "Limits.h"
 #include "MessageBatch.h"
 #include "ModifiedFlag.h"
 #include "ShellCommands.h"
@@ -79,7 +81,10 @@ constexpr int PROPORTIONED_SIZE_MESSAGES = 5;
 
 QString Plain(const char* text)
 {
-    return QString::fromLatin1(text).remove(QLatin1Char('&')).remove(QStringLiteral("...")).trimmed();
+    return QString::fromLatin1(text)
+        .remove(QLatin1Char('&'))
+        .remove(QStringLiteral("..."))
+        .trimmed();
 }
 
 QString FileFilter()
@@ -160,8 +165,8 @@ void CMainFrame::CreateActions()
             action->setToolTip(QString::fromLatin1(command.toolTip));
         // The desktop's own pictures for the common file commands, ours for the device's.
         if (command.icon != nullptr && *command.icon != '\0')
-            action->setIcon(QIcon::fromTheme(QString::fromLatin1(command.icon),
-                                             CommandIcon(command.id)));
+            action->setIcon(
+                QIcon::fromTheme(QString::fromLatin1(command.icon), CommandIcon(command.id)));
         else
             action->setIcon(CommandIcon(command.id));
         action->setCheckable(command.checkable);
@@ -180,7 +185,7 @@ void CMainFrame::CreateActions()
         auto* action = new QAction(this);
         action->setObjectName(QStringLiteral("ID_FILE_MRU_FILE%1").arg(i + 1));
         action->setData(ID_FILE_MRU_FILE1 + static_cast<int>(i));
-        action->setStatusTip(tr("Open this project"));
+        action->setStatusTip(QString::fromLatin1(ShellText::RecentPrompt));
         action->setVisible(false);
         const int index = static_cast<int>(i);
         connect(action, &QAction::triggered, this, [this, index] { OnRecentFile(index); });
@@ -230,7 +235,7 @@ void CMainFrame::CreateMenus()
 
 void CMainFrame::CreateToolbar()
 {
-    m_toolbar = addToolBar(tr("Toolbar"));
+    m_toolbar = addToolBar(QString::fromLatin1(ShellText::ToolbarTitle));
     m_toolbar->setObjectName(QStringLiteral("toolbar"));
     m_toolbar->setIconSize(QSize(16, 16) * 1.5);
     for (int id : ShellToolbar())
@@ -247,8 +252,10 @@ void CMainFrame::CreateStatusBar()
 {
     m_sizeLabel = new QLabel(this);
     m_sizeLabel->setObjectName(QStringLiteral("projectSize"));
-    m_sizeLabel->setMinimumWidth(m_sizeLabel->fontMetrics().horizontalAdvance(
-        QStringLiteral("Project size: 125952 bytes    (Max 125952 bytes)")) + 12);
+    m_sizeLabel->setMinimumWidth(
+        m_sizeLabel->fontMetrics().horizontalAdvance(QString::fromStdString(
+            StrFormat(AppText::ProjectSizeStatus, MAX_PROJECT_SIZE, MAX_PROJECT_SIZE))) +
+        12);
     m_sizeLabel->setContentsMargins(8, 0, 8, 0);
     m_demoLabel = new QLabel(this);
     m_demoLabel->setObjectName(QStringLiteral("demoNote"));
@@ -256,7 +263,7 @@ void CMainFrame::CreateStatusBar()
     m_demoLabel->setVisible(false);
     statusBar()->addPermanentWidget(m_demoLabel);
     statusBar()->addPermanentWidget(m_sizeLabel);
-    statusBar()->showMessage(tr("Ready"));
+    statusBar()->showMessage(QString::fromLatin1(ShellText::Ready));
 }
 
 void CMainFrame::CreateClient()
@@ -616,8 +623,8 @@ void CMainFrame::dropEvent(QDropEvent* event)
             // Opened after the drop has finished, so the source application is not kept waiting
             // on the save-changes question.
             const QString path = url.toLocalFile();
-            QMetaObject::invokeMethod(this, [this, path] { OpenDocument(path); },
-                                      Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, path] { OpenDocument(path); }, Qt::QueuedConnection);
             return;
         }
     }

@@ -34,7 +34,8 @@ std::vector<std::pair<QMessageBox::StandardButton, int>> Buttons(unsigned flags)
 QString FromCore(const std::string& text)
 {
     const QString utf8 = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()));
-    if (!utf8.contains(QChar::ReplacementCharacter) || text.find("\xEF\xBF\xBD") != std::string::npos)
+    if (!utf8.contains(QChar::ReplacementCharacter) ||
+        text.find("\xEF\xBF\xBD") != std::string::npos)
         return utf8;
     return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
 }
@@ -62,8 +63,8 @@ int CQtMessageService::MessageBox(const std::string& text, unsigned flags)
     QWidget* parent = m_parent;
     if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible())
         parent = modal;
-    QMessageBox box(IconOf(flags), QApplication::applicationDisplayName(),
-                    FromCore(text), QMessageBox::NoButton, parent);
+    QMessageBox box(IconOf(flags), QApplication::applicationDisplayName(), FromCore(text),
+                    QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
     const auto buttons = Buttons(flags);
     for (const auto& [button, answer] : buttons)

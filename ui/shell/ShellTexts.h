@@ -27,6 +27,32 @@ inline constexpr char UsageFile[] = "The project file to open.";
 inline constexpr char UsageDemo[] =
     "Run against a simulated DRAXO started beside the program; the saved settings stay as "
     "they are.";
+inline constexpr char Ready[] = "Ready";
+inline constexpr char ToolbarTitle[] = "Toolbar";
+inline constexpr char RecentPrompt[] = "Open this project";
+
+// Project information.
+inline constexpr char InfoTitle[] = "Project Information";
+inline constexpr char InfoGroup[] = "Project";
+inline constexpr char InfoPlant[] = "&Plant:";
+inline constexpr char InfoMachine[] = "&Machine:";
+inline constexpr char InfoJob[] = "&Job:";
+inline constexpr char InfoComments[] = "&Comments:";
+
+// About box.
+inline constexpr char AboutTitle[] = "About DRAXO";
+inline constexpr char AboutVersion[] = "DRAXO Version 1.0";
+
+// Busy window.
+inline constexpr char BusyName[] = "Busy";
+inline constexpr char BusyBar[] = "Progress";
+
+// Manual.
+inline constexpr char HelpTitle[] = "DRAXO Help";
+inline constexpr char HelpManual[] = "User manual";
+inline constexpr char HelpBack[] = "&Back";
+inline constexpr char HelpContents[] = "&Contents";
+
 inline constexpr char Description[] =
     "Configuration suite for the DRAXO programmable rotary limit switch.";
 } // namespace ShellText

@@ -43,7 +43,8 @@ int ZorveMain(int argc, char** argv)
     parser.setApplicationDescription(QString::fromLatin1(ShellText::Description));
     parser.addHelpOption();
     parser.addVersionOption();
-    const QCommandLineOption demo(QStringLiteral("demo"), QString::fromLatin1(ShellText::UsageDemo));
+    const QCommandLineOption demo(QStringLiteral("demo"),
+                                  QString::fromLatin1(ShellText::UsageDemo));
     parser.addOption(demo);
     parser.addPositionalArgument(QStringLiteral("file"), QString::fromLatin1(ShellText::UsageFile),
                                  QStringLiteral("[FILE.zrv]"));
@@ -59,7 +60,8 @@ int ZorveMain(int argc, char** argv)
     if (parser.isSet(demo))
     {
         simulator = std::make_unique<CDemoSimulator>();
-        const QString path = QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("draxo-sim"));
+        const QString path =
+            QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("draxo-sim"));
         if (simulator->Start(path, demoError))
             demoNote = QString::fromLatin1(ShellText::Demo)
                            .arg(QString::fromLatin1(CDemoSimulator::HOST))
