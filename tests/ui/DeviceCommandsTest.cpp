@@ -47,26 +47,20 @@ TEST_F(DeviceCommandsTest, ClearAnsweredNoSendsNothingAndYesClearsTheDevice)
     Connect(sim, EMedium::Tcp);
     CSimLog log(m_dir.File("sim.log"));
 
-    bool progressShown = false;
-    ModalWatcher watcher(
-        [&](QWidget* modal)
-        {
-            progressShown = progressShown || qobject_cast<CDlgCommProgress*>(modal) != nullptr;
-            return true;
-        });
+    ShowRecorder windows;
     messages.QueueAnswer(IDNO);
     DeviceCommands::ClearMemory(nullptr);
     EXPECT_EQ(Shown(), std::vector<std::string>{DeviceText::ClearQuestion});
-    EXPECT_FALSE(progressShown);
+    EXPECT_TRUE(windows.Shown().empty());
     EXPECT_TRUE(log.Lines().empty()) << ::testing::PrintToString(log.Lines());
 
     messages.Clear();
     messages.QueueAnswer(IDYES);
     DeviceCommands::ClearMemory(nullptr);
-    EXPECT_TRUE(progressShown);
+    EXPECT_TRUE(windows.Saw("commProgressDialog"));
     EXPECT_EQ(Shown(), (std::vector<std::string>{DeviceText::ClearQuestion,
                                                  DeviceText::MemoryCleared}));
-    EXPECT_GT(log.Count(" rx "), 0u);
+    EXPECT_TRUE(log.WaitFor(" rx ", std::chrono::seconds(5)));
 }
 
 TEST_F(DeviceCommandsTest, InformationShowsTheRecordOfAUnitBehindAMaster)
@@ -135,10 +129,11 @@ TEST_F(DeviceCommandsTest, DeviceRefusalsEndTheCommandWithTheirMessages)
         CSimProcess sim(c.simArgs);
         ASSERT_TRUE(sim.IsRunning()) << sim.Error();
         Connect(sim, EMedium::Tcp);
+        ShowRecorder windows;
         ModalWatcher watcher(CloseNonProgress);
         c.command();
         EXPECT_EQ(Shown(), c.boxes);
-        EXPECT_TRUE(watcher.Seen().empty()) << "no window beyond the progress window";
+        EXPECT_EQ(windows.Shown(), std::vector<QString>{"commProgressDialog"});
     }
 }
 
@@ -197,8 +192,9 @@ TEST_F(DeviceCommandsTest, NoDeviceShowsOneMessageAndClosesTheWindow)
     spec.wTcpPort = sim.TcpPort();
     sim.Stop();
     ThePanelLink().ApplyPortSpec(spec);
+    ShowRecorder windows;
     ModalWatcher watcher(CloseNonProgress);
     DeviceCommands::Information(nullptr);
     ASSERT_EQ(messages.Count(), 1u) << ShownText();
-    EXPECT_TRUE(watcher.Seen().empty());
+    EXPECT_EQ(windows.Shown(), std::vector<QString>{"commProgressDialog"});
 }

@@ -159,11 +159,12 @@ TEST(DeviceProgressBarTest, StepsWrapAndTheTextReplacesThePercentage)
     for (int i = 0; i < 4; ++i)
     {
         bar.StepIt();
-        seen.push_back(bar.value());
+        seen.push_back(bar.Pos());
     }
     EXPECT_EQ(seen, (std::vector<int>{4, 8, 0, 4}));
     bar.SetPos(50);
-    EXPECT_EQ(bar.value(), 10) << "a position past the end stays at the end";
+    EXPECT_EQ(bar.Pos(), 10) << "a position past the end stays at the end";
+    EXPECT_TRUE(QTest::qWaitFor([&] { return bar.value() == 10; }, 1000)) << "the bar follows";
     bar.SetShowText(true);
     EXPECT_EQ(bar.text(), "100%");
     bar.SetWindowText("37%");

@@ -14,12 +14,14 @@
 #include "file/ProjectFile.h"
 
 #include <QApplication>
+#include <QEvent>
 #include <QTest>
 #include <QTimer>
 #include <QWidget>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 #include <string>
@@ -139,6 +141,32 @@ private:
     QTimer m_timer;
     QWidget* m_last = nullptr;
     std::vector<QString> m_seen;
+};
+
+// The windows shown while it lives, however briefly (a progress window may come and go between
+// two ticks of a timer).
+class ShowRecorder : public QObject
+{
+public:
+    ShowRecorder() { qApp->installEventFilter(this); }
+    ~ShowRecorder() override { qApp->removeEventFilter(this); }
+    const std::vector<QString>& Shown() const { return m_shown; }
+    bool Saw(const QString& name) const
+    {
+        return std::find(m_shown.begin(), m_shown.end(), name) != m_shown.end();
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && watched->isWidgetType() &&
+            static_cast<QWidget*>(watched)->isWindow())
+            m_shown.push_back(watched->objectName());
+        return false;
+    }
+
+private:
+    std::vector<QString> m_shown;
 };
 
 // A project with programs of one block and of many, speed compensation and an empty program.

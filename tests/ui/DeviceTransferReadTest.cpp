@@ -70,7 +70,7 @@ TEST_P(DeviceRoundTrip, TransferThenReadBackGivesTheSameProject)
         for (int step = 1; step <= 4; ++step)
             EXPECT_TRUE(transfer.Steps()->IsDone(step)) << step;
         EXPECT_FALSE(transfer.Steps()->IsDone(5)) << "the restart step is never shown";
-        EXPECT_EQ(transfer.ProgressBar()->value(), 100);
+        EXPECT_EQ(transfer.ProgressBar()->Pos(), 100);
     }
     EXPECT_TRUE(messages.All().empty()) << ShownText();
     EXPECT_EQ(ThePanelLink().IsThroughMaster(), line.bMaster);

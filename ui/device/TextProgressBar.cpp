@@ -6,16 +6,44 @@ CTextProgressBar::CTextProgressBar(QWidget* parent) : QProgressBar(parent)
     setValue(0);
     setTextVisible(false);
     setAlignment(Qt::AlignCenter);
+    m_paint.setSingleShot(true);
+    m_paint.setInterval(PAINT_INTERVAL_MS);
+    connect(&m_paint, &QTimer::timeout, this,
+            [this]
+            {
+                if (!m_bPending)
+                    return;
+                m_bPending = false;
+                setValue(m_nPos);
+                m_paint.start();
+            });
 }
 
 void CTextProgressBar::SetRange(int nLower, int nUpper)
 {
     setRange(nLower, nUpper);
+    m_nPos = qBound(nLower, m_nPos, nUpper);
+    m_bPending = false;
+    setValue(m_nPos);
 }
 
 void CTextProgressBar::SetPos(int nPos)
 {
-    setValue(qBound(minimum(), nPos, maximum()));
+    m_nPos = qBound(minimum(), nPos, maximum());
+    Show();
+}
+
+void CTextProgressBar::Show()
+{
+    // The first move shows at once, later ones at most once a paint interval.
+    if (m_paint.isActive())
+    {
+        m_bPending = true;
+        return;
+    }
+    m_bPending = false;
+    setValue(m_nPos);
+    m_paint.start();
 }
 
 void CTextProgressBar::SetStep(int nStep)
@@ -25,9 +53,10 @@ void CTextProgressBar::SetStep(int nStep)
 
 void CTextProgressBar::StepIt()
 {
-    const int next = value() + m_nStep;
+    const int next = m_nPos + m_nStep;
     // Past either end the bar starts again from its beginning.
-    setValue(next > maximum() || next < minimum() ? minimum() : next);
+    m_nPos = next > maximum() || next < minimum() ? minimum() : next;
+    Show();
 }
 
 void CTextProgressBar::SetShowText(bool bShow)

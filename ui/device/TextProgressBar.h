@@ -7,6 +7,7 @@
 
 #include <QProgressBar>
 #include <QString>
+#include <QTimer>
 
 class CTextProgressBar : public QProgressBar, public CTextProgressCtrl
 {
@@ -23,10 +24,20 @@ public:
     void SetWindowText(const std::string& strText) override;
 
     int Step() const { return m_nStep; }
+    // The position last set; the bar itself follows within one paint interval.
+    int Pos() const { return m_nPos; }
     // The text drawn on the bar: the one set, else the percentage.
     QString text() const override;
 
 private:
+    void Show();
+
+    // A transfer moves the bar a thousand times; each move would repaint it there and then.
+    static constexpr int PAINT_INTERVAL_MS = 40;
+
+    QTimer m_paint;
+    bool m_bPending = false;
+    int m_nPos = 0;
     int m_nStep = 10;
     QString m_strText;
 };
