@@ -5,6 +5,18 @@
 #include "file/InputFile.h"
 #include "file/ProjectFile.h"
 
+CAttributesAside::CAttributesAside(const CSystemAttributes& attr)
+    : m_saved(theApp.m_sysAttr), m_strLastError(theApp.m_strLastError)
+{
+    theApp.m_sysAttr = attr;
+}
+
+CAttributesAside::~CAttributesAside()
+{
+    theApp.m_sysAttr = m_saved;
+    theApp.m_strLastError = m_strLastError;
+}
+
 CProjectAside::CProjectAside()
     : m_batch(theApp), m_attr(theApp.m_sysAttr), m_programs(theApp.m_programs),
       m_info(theApp.m_projectInfo), m_strLastError(theApp.m_strLastError),
@@ -63,19 +75,49 @@ private:
 };
 } // namespace
 
+namespace
+{
+// Decodes every image into `programs` with the checks a read applies (the program rules, no
+// number or name twice). False with the count and the first reason of those left out.
+bool DecodePrograms(const SDeviceImages& images, CProgramList& programs, bool bIntoProject,
+                    const CQuietMessages& quiet, int& leftOut, std::string& firstReason)
+{
+    leftOut = 0;
+    firstReason.clear();
+    for (const std::vector<std::uint8_t>& image : images.programs)
+    {
+        CProgram program;
+        theApp.m_strLastError.clear();
+        program.DecodeImage(image.data(), image.size());
+        // A setpoint the model refused makes the decoded program shorter than its image.
+        bool kept = program.GetImageSize() == image.size();
+        if (kept && bIntoProject)
+            kept = programs.AddProgram(program);
+        else if (kept && programs.IsDefined(program.GetNumber(), program.GetName()))
+            kept = false;
+        else if (kept)
+            programs.AppendCopy(program);
+        if (!kept)
+        {
+            ++leftOut;
+            if (firstReason.empty())
+                firstReason =
+                    !theApp.m_strLastError.empty() ? theApp.m_strLastError : quiet.First();
+        }
+    }
+    return leftOut == 0;
+}
+} // namespace
+
 bool EncodeDeviceProject(const SDeviceImages& images, const CProjectInfo& info, ByteString& file,
                          std::string& error)
 {
-    CProjectAside aside;
-    CQuietMessages quiet;
-    if (!theApp.m_sysAttr.DecodeImage(images.sysAttr.data(), images.sysAttr.size()))
+    CSystemAttributes attr;
+    if (!attr.DecodeImage(images.sysAttr.data(), images.sysAttr.size()))
     {
         error = BackupText::SysAttrDamaged;
         return false;
     }
-    theApp.m_projectInfo = info;
-    int leftOut = 0;
-    std::string firstReason;
     for (std::size_t i = 0; i < images.programs.size(); ++i)
     {
         const std::vector<std::uint8_t>& image = images.programs[i];
@@ -84,20 +126,30 @@ bool EncodeDeviceProject(const SDeviceImages& images, const CProjectInfo& info, 
             error = StrFormat(BackupText::ProgramDamaged, static_cast<int>(i + 1));
             return false;
         }
-        CProgram program;
-        theApp.m_strLastError.clear();
-        program.DecodeImage(image.data(), image.size());
-        // A setpoint the model refused makes the decoded program shorter than its image.
-        const bool whole = program.GetImageSize() == image.size();
-        if (!whole || !theApp.m_programs.AddProgram(program))
+    }
+    CQuietMessages quiet;
+    int leftOut = 0;
+    std::string firstReason;
+    {
+        // Usually only the attributes need to be the device's. The setpoint checks still count
+        // the open project's size, so a large open project can refuse what the device held; then
+        // the whole open project is put aside below.
+        CAttributesAside attributes(attr);
+        CProgramList programs;
+        if (DecodePrograms(images, programs, false, quiet, leftOut, firstReason))
         {
-            ++leftOut;
-            if (firstReason.empty())
-                firstReason = !theApp.m_strLastError.empty() ? theApp.m_strLastError
-                                                              : quiet.First();
+            CByteWriter out;
+            info.Write(out);
+            attr.WriteFile(out);
+            programs.WriteFile(out);
+            file = out.Take();
+            return true;
         }
     }
-    if (leftOut > 0)
+    CProjectAside aside;
+    theApp.m_sysAttr = attr;
+    theApp.m_projectInfo = info;
+    if (!DecodePrograms(images, theApp.m_programs, true, quiet, leftOut, firstReason))
     {
         error = StrFormat(BackupText::ProgramsLeftOut, leftOut);
         if (!firstReason.empty())

@@ -28,6 +28,24 @@ struct SProjectCopy
     CProgramList programs;
 };
 
+// For its lifetime theApp's system attributes are `attr` (the setpoint width and the ModZ channels
+// that decoding and the file records follow); its last error comes back too. Nothing else changes
+// and no view hears of it, so decoding a program apart is silent. The setpoint checks still count
+// the open project's size: a decoded program that came out shorter than its image needs
+// CProjectAside instead.
+class CAttributesAside
+{
+public:
+    explicit CAttributesAside(const CSystemAttributes& attr);
+    ~CAttributesAside();
+    CAttributesAside(const CAttributesAside&) = delete;
+    CAttributesAside& operator=(const CAttributesAside&) = delete;
+
+private:
+    CSystemAttributes m_saved;
+    std::string m_strLastError;
+};
+
 // For its lifetime theApp holds an empty project (its clipboards and services stay); the open
 // project, its information, path, last error and modified flag come back at the end. The views
 // hear of it as one reset of the program list at the end.

@@ -124,30 +124,55 @@ SProgramDiff CompareProgram(const CProgram& a, const CProgram& b)
 }
 } // namespace
 
+namespace
+{
+// The stored form of every program, decoded apart from theApp's project; false when one came out
+// shorter than its image (the open project's size refused a setpoint).
+bool StoredPrograms(const CProgramList& programs, CProgramList& stored)
+{
+    stored.RemoveAll();
+    bool whole = true;
+    for (int i = 0; i < programs.GetCount(); ++i)
+    {
+        const CProgram& program = *programs.GetAt(i);
+        ByteString image;
+        CProgram decoded;
+        if (!program.EncodeImage(image))
+        {
+            // Kept as it is: a transfer would refuse it anyway.
+            stored.AppendCopy(program);
+            continue;
+        }
+        decoded.DecodeImage(image);
+        whole = whole && decoded.GetImageSize() == image.size();
+        stored.AppendCopy(decoded);
+    }
+    return whole;
+}
+} // namespace
+
 void StoredForm(const CSystemAttributes& attr, const CProgramList& programs,
                 CSystemAttributes& storedAttr, CProgramList& storedPrograms)
 {
-    // Copies first: the caller may hand in theApp's own project, which is put aside below.
+    // Copies first: the caller may hand in theApp's own project.
     const CSystemAttributes attrCopy = attr;
     const CProgramList programsCopy = programs;
     CSystemAttributes resultAttr;
+    resultAttr.DecodeImage(attrCopy.EncodeImage());
     CProgramList result;
+    bool whole = false;
     {
-        // The images depend on the system attributes (setpoint width, ModZ channels) and decoding
-        // checks against the open project's size: both must be this project's.
+        // The images depend on the system attributes (setpoint width, ModZ channels).
+        CAttributesAside attributes(attrCopy);
+        whole = StoredPrograms(programsCopy, result);
+    }
+    if (!whole)
+    {
+        // Decoding also checks against the open project's size: with a large one, only an empty
+        // open project lets every setpoint through.
         CProjectAside aside;
         theApp.m_sysAttr = attrCopy;
-        resultAttr.DecodeImage(attrCopy.EncodeImage());
-        for (int i = 0; i < programsCopy.GetCount(); ++i)
-        {
-            const CProgram& program = *programsCopy.GetAt(i);
-            ByteString image;
-            CProgram stored;
-            if (program.EncodeImage(image) && stored.DecodeImage(image))
-                result.AppendCopy(stored);
-            else
-                result.AppendCopy(program);
-        }
+        StoredPrograms(programsCopy, result);
     }
     storedAttr = resultAttr;
     storedPrograms = result;
