@@ -9,7 +9,10 @@
 #include "ProjectCompare.h"
 #include "ReadSequence.h"
 #include "Recorder.h"
+#include "TextUtil.h"
 #include "TransferSequence.h"
+
+#include <algorithm>
 
 #include "TempDir.h"
 
@@ -22,6 +25,16 @@ using zorve::test::CTempDir;
 
 namespace
 {
+class CViewsHear : public IProjectObserver
+{
+public:
+    void OnProgramsReset() override { ++calls; }
+    void OnProgramsInserted(int, int) override { ++calls; }
+    void OnProgramsRemoved(int, int) override { ++calls; }
+    void OnSetPointsReset(int) override { ++calls; }
+    int calls = 0;
+};
+
 class BackupTransfer : public ::testing::TestWithParam<EMedium>, public DeviceFixture
 {
 protected:
@@ -83,8 +96,14 @@ TEST_P(BackupTransfer, KeepsWhatTheDeviceHeldThenTransfers)
     transfer.SetBackupFolder(m_folder.Path());
     CRecorder seen;
     transfer.SetObserver(&seen);
-    ASSERT_EQ(transfer.Run(), ESequenceResult::Succeeded) << ::testing::PrintToString(Shown());
+    CViewsHear views;
+    theApp.AddObserver(&views);
+    const ESequenceResult result = transfer.Run();
+    theApp.RemoveObserver(&views);
+    ASSERT_EQ(result, ESequenceResult::Succeeded) << ::testing::PrintToString(Shown());
     EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(Shown());
+    // The views keep their rows and selection: nothing of the open project was touched.
+    EXPECT_EQ(views.calls, 0);
     EXPECT_EQ(seen.steps,
               (std::vector<int>{CBackupTransferSequence::STEP_BACKUP, 1, 2, 3, 4}));
     // The open project came through the backup unchanged.
@@ -203,3 +222,46 @@ INSTANTIATE_TEST_SUITE_P(
                       SReadFault{"ProgramSequence", "badseq:36:1"},
                       SReadFault{"ProgramLost", "drop:36"}),
     [](const ::testing::TestParamInfo<SReadFault>& param) { return std::string(param.param.name); });
+
+// Cancel while the backup reads: the sequence ends quietly, no file is left, the device keeps
+// its project.
+TEST(BackupTransferCancel, WhileReadingLeavesNoFileAndTheDeviceAsItWas)
+{
+    struct SFixture : DeviceFixture
+    {
+        using DeviceFixture::Connect;
+        using DeviceFixture::link;
+        using DeviceFixture::messages;
+        using DeviceFixture::SetUpDevice;
+        using DeviceFixture::TearDownDevice;
+    } f;
+    f.SetUpDevice();
+    CTempDir state;
+    const std::string memory = state.File("memory");
+    CSimProcess sim({"--state", memory});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    f.Connect(sim, EMedium::Pty);
+    BuildProject();
+    CTransferSequence first(*f.link);
+    ASSERT_EQ(first.Run(), ESequenceResult::Succeeded);
+    const std::string held = ReadText(memory);
+
+    CTempDir folder;
+    CBackupTransferSequence transfer(*f.link);
+    transfer.SetBackupFolder(folder.Path());
+    CRecorder seen;
+    const std::string third = StrFormat(BackupText::ReadingProgramForBackup, 3, 6);
+    seen.onAction = [&](const std::string& text)
+    {
+        if (text == third)
+            transfer.Cancel();
+    };
+    transfer.SetObserver(&seen);
+    EXPECT_EQ(transfer.Run(), ESequenceResult::Cancelled);
+    EXPECT_NE(std::find(seen.actions.begin(), seen.actions.end(), third), seen.actions.end());
+    EXPECT_TRUE(f.messages.All().empty());
+    EXPECT_TRUE(transfer.GetBackupFile().empty());
+    EXPECT_TRUE(std::filesystem::is_empty(folder.Path()));
+    EXPECT_EQ(ReadText(memory), held);
+    f.TearDownDevice();
+}
