@@ -27,12 +27,12 @@ bool ReadProject(QWidget* parent, CZORVEDoc& doc)
 {
     if (!doc.SaveModified())
         return false;
-    doc.OnNewDocument();
     bool bSuccess = false;
     {
-        // Program by program the read would make the lists grow row by row; the views take the
-        // new project in one go at the end, whatever the outcome.
+        // Emptied, then filled program by program, the lists would grow row by row; the views
+        // take the new project in one go at the end, whatever the outcome.
         CProjectBatch batch(theApp);
+        doc.OnNewDocument();
         CDlgReadProject dialog(parent);
         dialog.exec();
         bSuccess = dialog.Succeeded();

@@ -764,12 +764,10 @@ void CMainFrame::OnTransfer()
 void CMainFrame::OnReadFromDevice()
 {
 #if ZORVE_HAVE_DEVICE_COMMANDS
-    bool succeeded = false;
-    {
-        CMessageBatch batch;
-        succeeded = DeviceCommands::ReadProject(this, m_doc);
-    }
-    ProjectReplaced();
+    // The device's messages belong in the read's own window, status first, while it is open;
+    // the read gathers the refused programs into one box itself, and the views have taken the
+    // new project by the time it returns.
+    const bool succeeded = DeviceCommands::ReadProject(this, m_doc);
     // What came from the device is in no file yet: leaving it must not lose it unasked.
     if (succeeded && !theApp.m_programs.IsEmpty())
         SetProjectModified(true);

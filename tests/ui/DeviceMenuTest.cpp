@@ -1,0 +1,193 @@
+// The device commands of the main window's menus: each opens its dialog, and a read replaces the
+// project after the save-changes question, with the views told once and the device's messages
+// shown while the read's window is open.
+
+#include "DeviceDialogTest.h"
+#include "DlgReadProject.h"
+#include "ShellFixture.h"
+#include "TransferSequence.h"
+
+#include <QAction>
+#include <QPushButton>
+
+using namespace zorve::test;
+
+namespace
+{
+class DeviceMenuTest : public ShellFixture
+{
+protected:
+    void SetUp() override
+    {
+        ShellFixture::SetUp();
+        ThePanelLink().Release();
+        ThePanelLink().Reset();
+        ThePanelLink().m_comm.SetTickMs(15);
+    }
+    void TearDown() override
+    {
+        ThePanelLink().Release();
+        ThePanelLink().Reset();
+        ThePanelLink().m_byPort = 1;
+        ThePanelLink().m_strDevicePath.clear();
+        ShellFixture::TearDown();
+    }
+};
+
+// Counts the program-list resets the views are told of.
+class CResetCounter : public IProjectObserver
+{
+public:
+    CResetCounter() { theApp.AddObserver(this); }
+    ~CResetCounter() override { theApp.RemoveObserver(this); }
+    void OnProgramsReset() override { ++resets; }
+    void OnProgramsInserted(int, int) override { ++inserts; }
+    int resets = 0;
+    int inserts = 0;
+};
+
+// Records, with every box, which window was in front of it.
+class CBoxOverWindow : public CScriptedMessageService
+{
+public:
+    int MessageBox(const std::string& text, unsigned flags) override
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        over.push_back(modal != nullptr ? modal->objectName().toStdString() : std::string());
+        return CScriptedMessageService::MessageBox(text, flags);
+    }
+    std::vector<std::string> over;
+};
+
+bool ClickStartOfRead(QWidget* modal)
+{
+    auto* read = qobject_cast<CDlgReadProject*>(modal);
+    if (read == nullptr)
+        return false;
+    QTest::mouseClick(read->StartButton(), Qt::LeftButton);
+    return true;
+}
+} // namespace
+
+TEST_F(DeviceMenuTest, EveryDeviceCommandOpensItsWindow)
+{
+    CSimProcess sim;
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    SPortSpec spec;
+    spec.eKind = EPortKind::Tcp;
+    spec.strHost = sim.TcpHost();
+    spec.wTcpPort = sim.TcpPort();
+    ThePanelLink().ApplyPortSpec(spec);
+    struct SCase
+    {
+        int id;
+        std::vector<QString> windows; // the modal windows that come, in order
+    };
+    const std::vector<SCase> cases = {
+        {ID_FILE_TRANSFER, {"transferDialog"}},
+        {ID_SETUP_COMMUNICATION, {"commSetupDialog"}},
+        {ID_DRAXO_INFORMATION, {"commProgressDialog", "deviceInfoDialog"}},
+        {ID_ONLINE_IO_STATUS, {"commProgressDialog", "ioStatusDialog"}},
+        {ID_DRAXO_UPGRADE_FIRMWARE, {"commProgressDialog", "firmwareUploadDialog"}},
+        {ID_ONLINE_AUTOZERO, {"commProgressDialog"}},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.id);
+        m_messages.Clear();
+        // The link has been set to what this test wants before each command.
+        ThePanelLink().ApplyPortSpec(spec);
+        ShowRecorder shown;
+        ModalWatcher closer(
+            [](QWidget* modal)
+            {
+                if (modal->objectName() == "commProgressDialog")
+                    return false;
+                if (auto* dialog = qobject_cast<QDialog*>(modal))
+                    dialog->reject();
+                return true;
+            });
+        m_frame->Action(c.id)->trigger();
+        std::vector<QString> windows;
+        for (const QString& name : shown.Shown())
+            if (!name.isEmpty() && name != m_frame->objectName())
+                windows.push_back(name);
+        EXPECT_EQ(windows, c.windows);
+    }
+}
+
+TEST_F(DeviceMenuTest, ReadAsksAboutChangesThenReplacesTheProjectAndTellsTheViewsOnce)
+{
+    CSimProcess sim;
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    SPortSpec spec;
+    spec.eKind = EPortKind::Device;
+    spec.strDevice = sim.PtyLink();
+    ThePanelLink().ApplyPortSpec(spec);
+    BuildProject();
+    CTransferSequence preload;
+    ASSERT_EQ(preload.Run(), ESequenceResult::Succeeded);
+    const std::vector<std::uint8_t> device = ProjectBytes();
+
+    theApp.ResetProject();
+    MakeModifiedProject();
+    m_messages.Clear();
+    m_messages.QueueAnswer(IDNO); // drop the edit
+    CResetCounter views;
+    ModalWatcher starter(ClickStartOfRead);
+    m_frame->OnCommand(ID_FILE_READ_DRAXO);
+    ASSERT_EQ(m_messages.Count(), 1u) << ::testing::PrintToString(m_messages.Last().text);
+    EXPECT_EQ(ProjectBytes(), device);
+    EXPECT_EQ(views.resets, 1);
+    EXPECT_EQ(views.inserts, 0);
+    EXPECT_EQ(theApp.m_programs.GetCount(), 6);
+
+    // Cancel on the question leaves the project as it is and opens nothing.
+    MakeModifiedProject();
+    m_messages.Clear();
+    m_messages.QueueAnswer(IDCANCEL);
+    ShowRecorder shown;
+    m_frame->OnCommand(ID_FILE_READ_DRAXO);
+    EXPECT_EQ(theApp.m_programs.GetCount(), 7);
+    EXPECT_TRUE(shown.Shown().empty());
+}
+
+TEST_F(DeviceMenuTest, ADeviceFaultIsShownWhileTheReadWindowIsOpenStatusFirst)
+{
+    CSimProcess sim({"--fault", "error:34:21"});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    SPortSpec spec;
+    spec.eKind = EPortKind::Tcp;
+    spec.strHost = sim.TcpHost();
+    spec.wTcpPort = sim.TcpPort();
+    ThePanelLink().ApplyPortSpec(spec);
+    CBoxOverWindow boxes;
+    theApp.SetMessageService(&boxes);
+    ModalWatcher starter(
+        [](QWidget* modal)
+        {
+            auto* read = qobject_cast<CDlgReadProject*>(modal);
+            if (read == nullptr)
+                return false;
+            QTest::mouseClick(read->StartButton(), Qt::LeftButton);
+            // Once it has failed, the user leaves with Cancel.
+            QTimer* leave = new QTimer(read);
+            QObject::connect(leave, &QTimer::timeout, read,
+                             [read]
+                             {
+                                 if (!read->IsRunning())
+                                     QTest::mouseClick(read->CancelButton(), Qt::LeftButton);
+                             });
+            leave->start(10);
+            return true;
+        });
+    m_frame->OnCommand(ID_FILE_READ_DRAXO);
+    theApp.SetMessageService(&m_messages);
+    std::vector<std::string> texts;
+    for (const auto& box : boxes.All())
+        texts.push_back(box.text);
+    EXPECT_EQ(texts, (std::vector<std::string>{DeviceText::StatusText(21),
+                                               DeviceText::ReadSysAttrFailed,
+                                               DeviceText::ReadSysAttrErrorBox}));
+    EXPECT_EQ(boxes.over, std::vector<std::string>(3, "readProjectDialog"));
+}
