@@ -154,6 +154,33 @@ TEST_P(BackupTransfer, AnEmptyDeviceOrNoBackupLeavesNoFile)
     EXPECT_TRUE(Files().empty());
 }
 
+// The folder already holds 50 backups of the unit (and one of another): the new one pushes out the
+// oldest of its own unit only.
+TEST_P(BackupTransfer, TheNewBackupPushesOutTheOldestOfItsUnit)
+{
+    CSimProcess sim;
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    Connect(sim, GetParam());
+    FillDevice();
+    for (int day = 1; day <= 25; ++day)
+        for (int hour : {8, 16})
+            std::ofstream(m_folder.File(StrFormat("draxo-1-1-202611%02d-%02d0000.zrv", day, hour)))
+                << "old";
+    std::ofstream(m_folder.File("draxo-2-5-20260101-000000.zrv")) << "other unit";
+
+    CBackupTransferSequence transfer(*link);
+    transfer.SetBackupFolder(m_folder.Path());
+    ASSERT_EQ(transfer.Run(), ESequenceResult::Succeeded) << ::testing::PrintToString(Shown());
+    const std::vector<std::string> names = Files();
+    EXPECT_EQ(names.size(), 51u);
+    const auto has = [&](const std::string& name)
+    { return std::find(names.begin(), names.end(), name) != names.end(); };
+    EXPECT_FALSE(has("draxo-1-1-20261101-080000.zrv"));
+    EXPECT_TRUE(has("draxo-1-1-20261101-160000.zrv"));
+    EXPECT_TRUE(has("draxo-2-5-20260101-000000.zrv"));
+    EXPECT_TRUE(has(std::filesystem::path(transfer.GetBackupFile()).filename().string()));
+}
+
 INSTANTIATE_TEST_SUITE_P(Both, BackupTransfer, ::testing::Values(EMedium::Pty, EMedium::Tcp));
 
 namespace
