@@ -104,7 +104,8 @@ bool ParseFileName(const std::string& name, SBackupEntry& entry)
     if (name.size() < prefix.size() + suffix.size() || name.rfind(prefix, 0) != 0 ||
         name.compare(name.size() - suffix.size(), suffix.size(), suffix) != 0)
         return false;
-    const std::string body = name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
+    const std::string body =
+        name.substr(prefix.size(), name.size() - prefix.size() - suffix.size());
     std::size_t at = 0;
     int group = 0;
     int unit = 0;
@@ -200,8 +201,8 @@ int Prune(const std::string& folder, int group, int unit, std::size_t keep)
     }
     if (mine.size() <= keep)
         return 0;
-    std::sort(mine.begin(), mine.end(), [](const SBackupEntry& a, const SBackupEntry& b)
-              { return a.strStamp > b.strStamp; });
+    std::sort(mine.begin(), mine.end(),
+              [](const SBackupEntry& a, const SBackupEntry& b) { return a.strStamp > b.strStamp; });
     int removed = 0;
     for (std::size_t i = keep; i < mine.size(); ++i)
         if (fs::remove(mine[i].strPath, ec))

@@ -7,8 +7,7 @@ namespace BackupText
 inline constexpr const char* ReadingForBackup = "Reading the DRAXO's project for a backup...";
 inline constexpr const char* ReadingProgramForBackup = "Backup: reading program %d / %d";
 inline constexpr const char* WritingBackup = "Saving the backup...";
-inline constexpr const char* NothingToKeep =
-    "The DRAXO holds no project; no backup was needed.";
+inline constexpr const char* NothingToKeep = "The DRAXO holds no project; no backup was needed.";
 inline constexpr const char* BackupSaved = "The DRAXO's project was kept in %s";
 // The reason follows in the action line; the device has not been touched.
 inline constexpr const char* ReadFailed =

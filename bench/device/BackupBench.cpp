@@ -139,9 +139,8 @@ int main(int argc, char** argv)
     }
     CScriptedMessageService messages;
     theApp.SetMessageService(&messages);
-    const std::filesystem::path work =
-        std::filesystem::temp_directory_path() /
-        ("zorve-backup-bench-" + std::to_string(::getpid()));
+    const std::filesystem::path work = std::filesystem::temp_directory_path() /
+                                       ("zorve-backup-bench-" + std::to_string(::getpid()));
     std::filesystem::create_directories(work);
     const std::string state = (work / "memory").string();
     const std::string log = (work / "frames.log").string();
@@ -181,11 +180,11 @@ int main(int argc, char** argv)
         else
         {
             const double line = observer.bytes * 10.0 / baud;
-            std::printf("Backup read at %d baud (pty): %.2f s for %lu line bytes, line time "
-                        "%.2f s, ratio %.3f (goal <= 1.03); backup file %ju bytes\n",
-                        baud, observer.took, observer.bytes, line, observer.took / line,
-                        static_cast<std::uintmax_t>(
-                            std::filesystem::file_size(backup.GetBackupFile())));
+            std::printf(
+                "Backup read at %d baud (pty): %.2f s for %lu line bytes, line time "
+                "%.2f s, ratio %.3f (goal <= 1.03); backup file %ju bytes\n",
+                baud, observer.took, observer.bytes, line, observer.took / line,
+                static_cast<std::uintmax_t>(std::filesystem::file_size(backup.GetBackupFile())));
         }
     }
     std::error_code ec;

@@ -67,8 +67,8 @@ TEST_P(DeviceBackupTest, EachUnitKeepsItsOwnBackup)
     const std::filesystem::path folder = env.Path("kept");
     EXPECT_TRUE(Backups(env.Path("data/DRAXO/1.0/backups")).empty());
 
-    const CliResult again = env.Run(
-        Concat(Concat({"transfer", second, "--backup", folder.string()}, units), port));
+    const CliResult again =
+        env.Run(Concat(Concat({"transfer", second, "--backup", folder.string()}, units), port));
     ASSERT_EQ(again.exitCode, 0) << again.err;
     EXPECT_EQ(again.out, "2,5 ok\n3,7 ok\n");
     const std::vector<std::string> kept = Backups(folder);

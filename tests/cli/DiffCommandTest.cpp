@@ -72,7 +72,10 @@ INSTANTIATE_TEST_SUITE_P(
         SDiffCase{"Equal", nullptr, {}, 0, ""},
         // The project information is not part of the comparison.
         SDiffCase{"OnlyTheInformation",
-                  [](nlohmann::json& p) { p["info"]["plant"] = "elsewhere"; }, {}, 0, ""},
+                  [](nlohmann::json& p) { p["info"]["plant"] = "elsewhere"; },
+                  {},
+                  0,
+                  ""},
         SDiffCase{"ChangedSetPointAndAttribute",
                   [](nlohmann::json& p)
                   {
@@ -85,14 +88,20 @@ INSTANTIATE_TEST_SUITE_P(
                   "Program 3 \"Cam\": setpoint on channel 2 changed (on 10 off 20 -> on 10 off "
                   "25)\n"},
         SDiffCase{"ProgramOnlyInA",
-                  [](nlohmann::json& p) { p["programs"].erase(1); }, {}, 3,
+                  [](nlohmann::json& p) { p["programs"].erase(1); },
+                  {},
+                  3,
                   "Program 9 \"Press\": only in A.zrv\n"},
         SDiffCase{"DescriptionCounts",
-                  [](nlohmann::json& p) { p["programs"][0]["description"] = "second"; }, {}, 3,
+                  [](nlohmann::json& p) { p["programs"][0]["description"] = "second"; },
+                  {},
+                  3,
                   "Program 3 \"Cam\": Description first -> second\n"},
         SDiffCase{"StoredLeavesTheDescriptionOut",
                   [](nlohmann::json& p) { p["programs"][0]["description"] = "second"; },
-                  {"--stored"}, 0, ""},
+                  {"--stored"},
+                  0,
+                  ""},
         // The same programs in another order: a note on stderr, no difference.
         SDiffCase{"OtherOrder",
                   [](nlohmann::json& p)
@@ -101,7 +110,9 @@ INSTANTIATE_TEST_SUITE_P(
                       p["programs"].erase(0);
                       p["programs"].push_back(first);
                   },
-                  {}, 0, ""}),
+                  {},
+                  0,
+                  ""}),
     [](const testing::TestParamInfo<SDiffCase>& param) { return std::string(param.param.name); });
 
 TEST(DiffCommandFailures, FilesThatCannotBeComparedAndWrongCommandLines)

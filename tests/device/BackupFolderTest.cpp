@@ -137,8 +137,8 @@ TEST(BackupFolder, KeepsTheNewestFiftyOfEachUnit)
     std::vector<std::string> ours;
     for (int i = 0; i < 52; ++i)
     {
-        const std::string name = StrFormat("draxo-1-1-2026121%d-%02d%02d00.zrv", 5 + i / 20,
-                                           i % 20, i % 7);
+        const std::string name =
+            StrFormat("draxo-1-1-2026121%d-%02d%02d00.zrv", 5 + i / 20, i % 20, i % 7);
         ours.push_back(name);
         Touch(folder.File(name));
     }

@@ -77,8 +77,7 @@ SDevice DeviceProject(bool wide)
     return device;
 }
 
-class BackupProject : public ::testing::TestWithParam<std::tuple<bool, bool>>,
-                      public DeviceFixture
+class BackupProject : public ::testing::TestWithParam<std::tuple<bool, bool>>, public DeviceFixture
 {
 protected:
     void SetUp() override { SetUpDevice(); }
@@ -137,8 +136,8 @@ TEST_P(BackupProject, TheFileHoldsTheDeviceProjectAndTheOpenOneStays)
     std::vector<std::string> warnings;
     ASSERT_TRUE(ReadProjectFile(path, back, error, warnings)) << error;
     EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
-    const SProjectDiff diff = CompareProjects(device.project.attr, device.project.programs,
-                                              back.attr, back.programs);
+    const SProjectDiff diff =
+        CompareProjects(device.project.attr, device.project.programs, back.attr, back.programs);
     EXPECT_TRUE(diff.IsEqual()) << ::testing::PrintToString(DescribeDiff(diff));
     EXPECT_EQ(ProjectBytes(), open);
 

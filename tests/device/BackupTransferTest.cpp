@@ -1,10 +1,10 @@
 // The transfer that keeps the device's project first, against draxo-sim: the backup is what the
 // device held, a device without a project needs none, and a backup that cannot be read stops the
 // transfer before the device is cleared.
+#include "BackupTransfer.h"
 #include "BackupFolder.h"
 #include "BackupProject.h"
 #include "BackupTexts.h"
-#include "BackupTransfer.h"
 #include "DeviceFixture.h"
 #include "ProjectCompare.h"
 #include "ReadSequence.h"
@@ -104,8 +104,7 @@ TEST_P(BackupTransfer, KeepsWhatTheDeviceHeldThenTransfers)
     EXPECT_TRUE(messages.All().empty()) << ::testing::PrintToString(Shown());
     // The views keep their rows and selection: nothing of the open project was touched.
     EXPECT_EQ(views.calls, 0);
-    EXPECT_EQ(seen.steps,
-              (std::vector<int>{CBackupTransferSequence::STEP_BACKUP, 1, 2, 3, 4}));
+    EXPECT_EQ(seen.steps, (std::vector<int>{CBackupTransferSequence::STEP_BACKUP, 1, 2, 3, 4}));
     // The open project came through the backup unchanged.
     EXPECT_EQ(ProjectBytes(), open);
 
@@ -124,10 +123,10 @@ TEST_P(BackupTransfer, KeepsWhatTheDeviceHeldThenTransfers)
     std::vector<std::string> warnings;
     ASSERT_TRUE(ReadProjectFile(transfer.GetBackupFile(), backup, error, warnings)) << error;
     EXPECT_TRUE(warnings.empty()) << ::testing::PrintToString(warnings);
-    EXPECT_TRUE(CompareProjects(m_deviceAttr, m_devicePrograms, backup.attr, backup.programs)
-                    .IsEqual())
-        << ::testing::PrintToString(DescribeDiff(CompareProjects(
-               m_deviceAttr, m_devicePrograms, backup.attr, backup.programs)));
+    EXPECT_TRUE(
+        CompareProjects(m_deviceAttr, m_devicePrograms, backup.attr, backup.programs).IsEqual())
+        << ::testing::PrintToString(DescribeDiff(
+               CompareProjects(m_deviceAttr, m_devicePrograms, backup.attr, backup.programs)));
 
     // And the device holds the new project.
     const SProjectCopy held = ReadDevice();
@@ -241,14 +240,14 @@ TEST_P(BackupReadFault, StopsBeforeTheClear)
     EXPECT_EQ(ReadText(memory), held);
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Faults, BackupReadFault,
-    ::testing::Values(SReadFault{"SysAttrRefused", "error:34:24:1"},
-                      SReadFault{"SysAttrShort", "short:34:1"},
-                      SReadFault{"ProgramRefused", "error:36:7:1"},
-                      SReadFault{"ProgramSequence", "badseq:36:1"},
-                      SReadFault{"ProgramLost", "drop:36"}),
-    [](const ::testing::TestParamInfo<SReadFault>& param) { return std::string(param.param.name); });
+INSTANTIATE_TEST_SUITE_P(Faults, BackupReadFault,
+                         ::testing::Values(SReadFault{"SysAttrRefused", "error:34:24:1"},
+                                           SReadFault{"SysAttrShort", "short:34:1"},
+                                           SReadFault{"ProgramRefused", "error:36:7:1"},
+                                           SReadFault{"ProgramSequence", "badseq:36:1"},
+                                           SReadFault{"ProgramLost", "drop:36"}),
+                         [](const ::testing::TestParamInfo<SReadFault>& param)
+                         { return std::string(param.param.name); });
 
 // Cancel while the backup reads: the sequence ends quietly, no file is left, the device keeps
 // its project.
