@@ -116,7 +116,7 @@ bool CCommSetupModel::Apply()
     }
     // Saving the project is what stores the settings; the project must therefore count as
     // changed even when nothing else was.
-    theApp.m_bModified = 1;
+    theApp.SetModified(true);
     return true;
 }
 

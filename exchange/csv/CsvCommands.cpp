@@ -3,7 +3,10 @@
 #include "CsvTexts.h"
 #include "MessageService.h"
 #include "ProjectExchange.h"
+#include "ProjectNotifier.h"
 #include "ZORVEApp.h"
+
+#include <optional>
 
 namespace
 {
@@ -48,6 +51,8 @@ bool ImportProjectFromCsv(const std::string& path, const ConfirmReplace& confirm
 {
     bool replaced = false;
     bool ok = false;
+    // The views hear of the whole import as one change, not of each row as it arrives.
+    std::optional<CProjectBatch> batch;
     {
         CProjectExchange exchange;
         exchange.SetBeforeReplace(
@@ -55,6 +60,7 @@ bool ImportProjectFromCsv(const std::string& path, const ConfirmReplace& confirm
             {
                 if (confirm && !confirm())
                     return false;
+                batch.emplace(theApp);
                 theApp.ResetProject();
                 theApp.RefreshProgramView();
                 replaced = true;
@@ -64,6 +70,7 @@ bool ImportProjectFromCsv(const std::string& path, const ConfirmReplace& confirm
         if (!ok && !exchange.LastMessage().empty())
             theApp.m_strLastError = exchange.LastMessage();
     }
+    batch.reset();
     if (replaced)
         theApp.RefreshProgramView();
     return ok;

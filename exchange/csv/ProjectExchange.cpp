@@ -695,7 +695,7 @@ bool CProjectExchange::ImportLines(CCsvLineReader& in)
     m_busy.SetRange(1, static_cast<int>(std::min<uint64_t>(in.Size(), INT32_MAX)));
     m_busy.SetPos(1);
     // From here on the project holds what the file gave it.
-    theApp.m_bModified = 1;
+    theApp.SetModified(true);
 
     // A section that does not match is not reported by itself: the program rows after it fail.
     ReadSystemAttributesCsv(in);

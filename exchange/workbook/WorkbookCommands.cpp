@@ -2,6 +2,7 @@
 
 #include "MessageService.h"
 #include "PathUtil.h"
+#include "ProjectNotifier.h"
 #include "TextUtil.h"
 #include "WorkbookExchange.h"
 #include "WorkbookReader.h"
@@ -51,10 +52,11 @@ bool ReadWorkbookForImport(const std::string& path, CWorkbookSheet& sheet)
 
 bool ImportWorkbookSheet(const CWorkbookSheet& sheet, const std::string& path)
 {
-    theApp.ResetProject();
-    theApp.RefreshProgramView();
     bool ok = false;
     {
+        // The views hear of the whole import as one change, not of each row as it arrives.
+        CProjectBatch batch(theApp);
+        theApp.ResetProject();
         CWorkbookExchange exchange;
         ok = exchange.Import(sheet, FileName(path));
         if (!ok)

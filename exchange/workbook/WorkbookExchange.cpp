@@ -299,7 +299,7 @@ bool CWorkbookExchange::Import(const CWorkbookSheet& sheet, const std::string& f
     }
     busy.SetLine3(WorkbookText::StartReading);
     busy.SetRange(0, sheet.RowCount());
-    theApp.m_bModified = 1;
+    theApp.SetModified(true);
 
     bool failed = false;
     m_nBase = 0;

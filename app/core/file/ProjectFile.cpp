@@ -140,7 +140,7 @@ bool CProjectFile::Save(const std::string& path)
         theApp.GetMessageService().MessageBox(m_strError, MB_OK | MB_ICONSTOP);
         return false;
     }
-    theApp.m_bModified = 0;
+    theApp.SetModified(false);
     progress.Close();
     theApp.m_strProjectPath = FullPath(path);
     return true;
