@@ -2,6 +2,7 @@
 // carries it.
 
 #include "CsvFixtures.h"
+#include "ProjectObserver.h"
 #include "TextUtil.h"
 #include "csv/CsvCommands.h"
 #include "csv/CsvTexts.h"
@@ -126,4 +127,27 @@ TEST_F(CsvRoundTrip, ProjectJustUnderTheSizeLimitComesBack)
     const auto [first, second] = ExportImportExport();
     EXPECT_EQ(second, first);
     EXPECT_EQ(theApp.GetProjectSize(), 125948u);
+}
+
+TEST_F(CsvRoundTrip, AnImportReachesTheViewsAsOneReset)
+{
+    filetest::BuildRichProject();
+    const std::string path = m_folder.File("rich.csv");
+    ASSERT_TRUE(ExportProjectToCsv(path));
+    struct Counting : IProjectObserver
+    {
+        int resets = 0;
+        int rows = 0;
+        void OnProgramsReset() override { ++resets; }
+        void OnProgramsInserted(int, int) override { ++rows; }
+        void OnProgramsChanged(int, int) override { ++rows; }
+        void OnSetPointsInserted(int, int, int) override { ++rows; }
+        void OnSetPointsChanged(int, int, int) override { ++rows; }
+    } views;
+    theApp.AddObserver(&views);
+    EXPECT_TRUE(ImportProjectFromCsv(path)) << theApp.m_strLastError;
+    theApp.RemoveObserver(&views);
+    EXPECT_EQ(views.resets, 1);
+    EXPECT_EQ(views.rows, 0);
+    EXPECT_GE(theApp.m_programs.GetCount(), 2);
 }
