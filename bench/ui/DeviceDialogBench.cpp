@@ -214,6 +214,8 @@ int main(int argc, char** argv)
     }
 
     BuildFullProject();
+    // The project is filled until the model refuses; those refusals are not the transfer's.
+    messages.Clear();
     std::printf("Project: %u bytes (limit %u), %d programs; line %s\n", theApp.GetProjectSize(),
                 MAX_PROJECT_SIZE, theApp.m_programs.GetCount(),
                 baud > 0 ? (std::to_string(baud) + " baud").c_str() : "without line time");

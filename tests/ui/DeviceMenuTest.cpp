@@ -2,12 +2,18 @@
 // project after the save-changes question, with the views told once and the device's messages
 // shown while the read's window is open.
 
+#include "DemoSimulator.h"
 #include "DeviceDialogTest.h"
+#include "DlgIOStatus.h"
 #include "DlgReadProject.h"
+#include "DlgTransfer.h"
 #include "ShellFixture.h"
 #include "TransferSequence.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
 #include <QPushButton>
 
 using namespace zorve::test;
@@ -190,4 +196,66 @@ TEST_F(DeviceMenuTest, ADeviceFaultIsShownWhileTheReadWindowIsOpenStatusFirst)
                                                DeviceText::ReadSysAttrFailed,
                                                DeviceText::ReadSysAttrErrorBox}));
     EXPECT_EQ(boxes.over, std::vector<std::string>(3, "readProjectDialog"));
+}
+
+TEST_F(DeviceMenuTest, TheDemoSimulatorAnswersEveryDeviceDialog)
+{
+    const QString simulator =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("draxo-sim"));
+    if (!QFileInfo(simulator).isExecutable())
+        GTEST_SKIP() << "draxo-sim is not built";
+    CDemoSimulator demo;
+    QString error;
+    ASSERT_TRUE(demo.Start(simulator, error)) << error.toStdString();
+    CQSettingsProfileStore settings(demo.SettingsPath().toStdString());
+    theApp.SetProfileStore(&settings);
+    m_frame->LoadSettings();
+    ThePanelLink().m_comm.SetTickMs(15);
+
+    BuildProject();
+    const std::vector<std::uint8_t> sent = [&]
+    {
+        ModalWatcher clicker(
+            [](QWidget* modal)
+            {
+                auto* transfer = qobject_cast<CDlgTransfer*>(modal);
+                if (transfer == nullptr)
+                    return false;
+                QTest::mouseClick(transfer->StartButton(), Qt::LeftButton);
+                return true;
+            });
+        m_frame->OnCommand(ID_FILE_TRANSFER);
+        return ProjectBytes();
+    }();
+    EXPECT_TRUE(m_messages.All().empty()) << m_messages.Last().text;
+
+    theApp.ResetProject();
+    {
+        ModalWatcher starter(ClickStartOfRead);
+        m_frame->OnCommand(ID_FILE_READ_DRAXO);
+    }
+    EXPECT_EQ(ProjectBytes(), sent);
+
+    bool monitored = false;
+    {
+        ModalWatcher monitor(
+            [&](QWidget* modal)
+            {
+                auto* io = qobject_cast<CDlgIOStatus*>(modal);
+                if (io == nullptr)
+                    return false;
+                io->OnMonitoring();
+                QTimer::singleShot(300, io,
+                                   [io, &monitored]
+                                   {
+                                       monitored = io->Monitor().GetReadings() >= 2;
+                                       io->OnClose();
+                                   });
+                return true;
+            });
+        m_frame->OnCommand(ID_ONLINE_IO_STATUS);
+    }
+    EXPECT_TRUE(monitored);
+    EXPECT_TRUE(m_messages.All().empty()) << m_messages.Last().text;
+    theApp.SetProfileStore(m_store.get());
 }
