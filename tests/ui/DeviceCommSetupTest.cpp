@@ -2,6 +2,7 @@
 // next start, that the next request uses it, and the values it refuses.
 
 #include "DeviceDialogTest.h"
+#include "DeviceDialogTexts.h"
 #include "DlgCommSetup.h"
 #include "MainFrame.h"
 #include "TempDir.h"
@@ -196,4 +197,25 @@ TEST_F(DeviceCommSetupTest, RefreshListsThePortsAgainAndKeepsWhatWasTyped)
     EXPECT_EQ(dialog.DeviceList()->count(), 2);
     EXPECT_EQ(dialog.DeviceList()->currentText(), "/dev/ttyUSB1");
     EXPECT_EQ(dialog.DeviceDescription()->text(), "Prolific PL2303");
+}
+
+TEST_F(DeviceCommSetupTest, APortThatCannotBeOpenedSaysWhy)
+{
+    const std::string missing = m_dir.File("ttyUSB9");
+    {
+        CDlgCommSetup dialog;
+        dialog.SetPortLister([] { return std::vector<SSerialPort>{}; });
+        dialog.show();
+        EXPECT_EQ(dialog.DeviceDescription()->text().toStdString(),
+                  DeviceDialogText::SetupNoPorts);
+        Type(dialog.DeviceList(), QString::fromStdString(missing));
+        ClickOk(dialog);
+        ASSERT_EQ(dialog.result(), QDialog::Accepted) << ShownText();
+    }
+    CInformationSequence info;
+    EXPECT_EQ(info.Run(), ESequenceResult::Failed);
+    ASSERT_EQ(messages.Count(), 1u) << ShownText();
+    EXPECT_NE(messages.Last().text.find(StrFormat(DeviceText::PortMissing, missing.c_str())),
+              std::string::npos)
+        << messages.Last().text;
 }
