@@ -177,7 +177,8 @@ int main(int argc, char** argv)
     int baud = 38400;
     int runs = 1;
     int monitorSeconds = 10;
-    QString sim = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("draxo-sim"));
+    QString sim =
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("draxo-sim"));
     for (int i = 1; i < argc; ++i)
     {
         const std::string a = argv[i];

@@ -69,7 +69,10 @@ TEST_F(DeviceCommSetupTest, ValuesReachTheNextRequestAndASavedProjectKeepsThem)
     CMainFrame frame;
     {
         CDlgCommSetup dialog;
-        dialog.SetPortLister([&] { return std::vector<SSerialPort>{{sim.PtyLink(), "Simulated DRAXO"}}; });
+        dialog.SetPortLister(
+            [&] {
+                return std::vector<SSerialPort>{{sim.PtyLink(), "Simulated DRAXO"}};
+            });
         dialog.show();
         dialog.GroupList()->setCurrentIndex(3);
         Type(dialog.UnitEdit(), "258");
@@ -163,7 +166,8 @@ TEST_F(DeviceCommSetupTest, RefusedValuesKeepTheDialogOpenWithTheFieldFocused)
         ClickOk(dialog);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(Shown(), std::vector<std::string>{c.box});
-        EXPECT_TRUE(c.field(dialog)->hasFocus() || c.field(dialog)->isAncestorOf(QApplication::focusWidget()));
+        EXPECT_TRUE(c.field(dialog)->hasFocus() ||
+                    c.field(dialog)->isAncestorOf(QApplication::focusWidget()));
         EXPECT_EQ(ThePanelLink().m_byGroup, 5) << "nothing is taken over";
         EXPECT_EQ(ThePanelLink().m_byPort, 3);
     }
@@ -206,8 +210,7 @@ TEST_F(DeviceCommSetupTest, APortThatCannotBeOpenedSaysWhy)
         CDlgCommSetup dialog;
         dialog.SetPortLister([] { return std::vector<SSerialPort>{}; });
         dialog.show();
-        EXPECT_EQ(dialog.DeviceDescription()->text().toStdString(),
-                  DeviceDialogText::SetupNoPorts);
+        EXPECT_EQ(dialog.DeviceDescription()->text().toStdString(), DeviceDialogText::SetupNoPorts);
         Type(dialog.DeviceList(), QString::fromStdString(missing));
         ClickOk(dialog);
         ASSERT_EQ(dialog.result(), QDialog::Accepted) << ShownText();

@@ -58,8 +58,8 @@ TEST_F(DeviceCommandsTest, ClearAnsweredNoSendsNothingAndYesClearsTheDevice)
     messages.QueueAnswer(IDYES);
     DeviceCommands::ClearMemory(nullptr);
     EXPECT_TRUE(windows.Saw("commProgressDialog"));
-    EXPECT_EQ(Shown(), (std::vector<std::string>{DeviceText::ClearQuestion,
-                                                 DeviceText::MemoryCleared}));
+    EXPECT_EQ(Shown(),
+              (std::vector<std::string>{DeviceText::ClearQuestion, DeviceText::MemoryCleared}));
     EXPECT_TRUE(log.WaitFor(" rx ", std::chrono::seconds(5)));
 }
 
@@ -112,14 +112,21 @@ TEST_F(DeviceCommandsTest, DeviceRefusalsEndTheCommandWithTheirMessages)
         std::vector<std::string> boxes;
     };
     const std::vector<SCase> cases = {
-        {"information of another device", {"--type", "x"}, [] { DeviceCommands::Information(nullptr); },
+        {"information of another device",
+         {"--type", "x"},
+         [] { DeviceCommands::Information(nullptr); },
          {DeviceText::NotAnEncoder}},
-        {"auto-zero while the shaft turns", {"--io-rpm", "20"},
+        {"auto-zero while the shaft turns",
+         {"--io-rpm", "20"},
          [] { DeviceCommands::AutoZero(nullptr); },
          {DeviceText::StatusText(20), DeviceText::AutoZeroFailed}},
-        {"I/O status refused", {"--fault", "error:64:21"}, [] { DeviceCommands::IOStatus(nullptr); },
+        {"I/O status refused",
+         {"--fault", "error:64:21"},
+         [] { DeviceCommands::IOStatus(nullptr); },
          {DeviceText::StatusText(21), DeviceText::ReadIOFailed}},
-        {"firmware behind a master", {"--master"}, [] { DeviceCommands::UpgradeFirmware(nullptr); },
+        {"firmware behind a master",
+         {"--master"},
+         [] { DeviceCommands::UpgradeFirmware(nullptr); },
          {DeviceText::FirmwareNeedsDirect}},
     };
     for (const SCase& c : cases)

@@ -77,8 +77,8 @@ protected:
 
 DeviceInfo SampleInfo()
 {
-    const std::uint8_t bytes[DeviceInfo::SIZE] = {'p', 'A', 3, 'C', 12, 0x00, 0x02, 0x00, 0x00,
-                                                  0x80, 0x00, 0x00, 0x00, 0, 0, 0, 1, 2};
+    const std::uint8_t bytes[DeviceInfo::SIZE] = {
+        'p', 'A', 3, 'C', 12, 0x00, 0x02, 0x00, 0x00, 0x80, 0x00, 0x00, 0x00, 0, 0, 0, 1, 2};
     DeviceInfo info;
     EXPECT_TRUE(info.Decode(bytes, sizeof bytes));
     return info;
@@ -122,8 +122,8 @@ TEST_F(DeviceDialogLookTest, EveryDialog)
         Look(info, "information");
     }
     {
-        const std::uint8_t bytes[IOStatus::SIZE] = {0, 0, 0x01, 0x2C, 0x00, 0x00, 0x0E, 0x10, 0x05,
-                                                    0x80, 0x00, 0x10, 0x0F, 0, 0, 0, 90};
+        const std::uint8_t bytes[IOStatus::SIZE] = {
+            0, 0, 0x01, 0x2C, 0x00, 0x00, 0x0E, 0x10, 0x05, 0x80, 0x00, 0x10, 0x0F, 0, 0, 0, 90};
         IOStatus status;
         ASSERT_TRUE(status.Decode(bytes, sizeof bytes));
         CDlgIOStatus io(status);
@@ -141,7 +141,8 @@ TEST_F(DeviceDialogLookTest, EveryDialog)
     {
         CDlgCommSetup setup;
         setup.SetPortLister(
-            [] {
+            []
+            {
                 return std::vector<SSerialPort>{{"/dev/ttyUSB0", "FTDI FT232R USB UART"},
                                                 {"/dev/ttyS0", "16550A UART"}};
             });

@@ -182,10 +182,10 @@ inline void BuildProject()
         int setPoints;
         int compensated; // -1: none
     };
-    for (const SProgramSpec& spec : {SProgramSpec{1, "abc", 0, -1}, SProgramSpec{2, "one", 3, -1},
-                                     SProgramSpec{3, "Long program name here", 250, 5},
-                                     SProgramSpec{40, "t", 1, -1}, SProgramSpec{41, "wide", 40, 2},
-                                     SProgramSpec{42, "u", 0, -1}})
+    for (const SProgramSpec& spec :
+         {SProgramSpec{1, "abc", 0, -1}, SProgramSpec{2, "one", 3, -1},
+          SProgramSpec{3, "Long program name here", 250, 5}, SProgramSpec{40, "t", 1, -1},
+          SProgramSpec{41, "wide", 40, 2}, SProgramSpec{42, "u", 0, -1}})
     {
         CProgram program;
         ASSERT_TRUE(program.SetNumber(spec.number));
@@ -202,7 +202,8 @@ inline void BuildProject()
         {
             const auto channel = static_cast<std::uint32_t>(i % 32 + 1);
             const auto on = static_cast<std::uint32_t>(i / 32 * 20);
-            ASSERT_TRUE(program.AddSetPoint(CSetPoint(channel, on, on + 7))) << theApp.m_strLastError;
+            ASSERT_TRUE(program.AddSetPoint(CSetPoint(channel, on, on + 7)))
+                << theApp.m_strLastError;
         }
         ASSERT_TRUE(theApp.m_programs.AddProgram(program)) << theApp.m_strLastError;
     }

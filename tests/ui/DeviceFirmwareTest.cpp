@@ -95,7 +95,8 @@ TEST_F(DeviceFirmwareTest, UploadShowsBothRevisionsAndTellsOfSuccessBeforeClosin
 
 TEST_F(DeviceFirmwareTest, AFileWithoutRevisionKeepsUploadDisabled)
 {
-    std::ofstream(m_dir.File("none.hex")) << "S0030000FC\nS1130000000102030405060708090A0B0C0D0E0F74\n";
+    std::ofstream(m_dir.File("none.hex"))
+        << "S0030000FC\nS1130000000102030405060708090A0B0C0D0E0F74\n";
     DeviceInfo info;
     CDlgFirmwareUpload dialog(info);
     Choose(dialog, m_dir.File("none.hex"));
@@ -184,8 +185,8 @@ TEST_F(DeviceFirmwareTest, ARefusedExecNamesTheExecStep)
     QTest::mouseClick(dialog.UploadButton(), Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return !dialog.IsRunning(); }));
     EXPECT_TRUE(dialog.isVisible());
-    EXPECT_EQ(Shown(), (std::vector<std::string>{DeviceText::StatusText(21),
-                                                 DeviceText::FirmwareExecBox}));
+    EXPECT_EQ(Shown(),
+              (std::vector<std::string>{DeviceText::StatusText(21), DeviceText::FirmwareExecBox}));
     EXPECT_EQ(dialog.ActionLine()->text().toStdString(), DeviceText::FirmwareExecError);
     EXPECT_TRUE(dialog.UploadButton()->isEnabled());
 }

@@ -192,9 +192,9 @@ TEST_F(DeviceMenuTest, ADeviceFaultIsShownWhileTheReadWindowIsOpenStatusFirst)
     std::vector<std::string> texts;
     for (const auto& box : boxes.All())
         texts.push_back(box.text);
-    EXPECT_EQ(texts, (std::vector<std::string>{DeviceText::StatusText(21),
-                                               DeviceText::ReadSysAttrFailed,
-                                               DeviceText::ReadSysAttrErrorBox}));
+    EXPECT_EQ(texts,
+              (std::vector<std::string>{DeviceText::StatusText(21), DeviceText::ReadSysAttrFailed,
+                                        DeviceText::ReadSysAttrErrorBox}));
     EXPECT_EQ(boxes.over, std::vector<std::string>(3, "readProjectDialog"));
 }
 

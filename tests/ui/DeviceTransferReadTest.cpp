@@ -66,7 +66,8 @@ TEST_P(DeviceRoundTrip, TransferThenReadBackGivesTheSameProject)
         bool onlyCancel = false;
         RunToEnd(transfer, onlyCancel);
         EXPECT_TRUE(onlyCancel);
-        EXPECT_EQ(transfer.result(), QDialog::Accepted) << transfer.ActionLine()->text().toStdString();
+        EXPECT_EQ(transfer.result(), QDialog::Accepted)
+            << transfer.ActionLine()->text().toStdString();
         for (int step = 1; step <= 4; ++step)
             EXPECT_TRUE(transfer.Steps()->IsDone(step)) << step;
         EXPECT_FALSE(transfer.Steps()->IsDone(5)) << "the restart step is never shown";
@@ -126,8 +127,7 @@ const SCancelCase kCancelCases[] = {
     {"ReadPrograms", true, StrFormat(DeviceText::ReadingProgram, 3, 6), EWay::Escape},
 };
 
-class DeviceDialogCancel : public ::testing::TestWithParam<SCancelCase>,
-                           public DeviceDialogFixture
+class DeviceDialogCancel : public ::testing::TestWithParam<SCancelCase>, public DeviceDialogFixture
 {
 protected:
     void SetUp() override { SetUpDevice(); }
@@ -137,9 +137,11 @@ protected:
     {
         dialog.show();
         QTest::mouseClick(dialog.StartButton(), Qt::LeftButton);
-        ASSERT_TRUE(WaitFor([&] {
-            return dialog.ActionLine()->text().toStdString() == c.action || !dialog.IsRunning();
-        })) << "the action never came";
+        ASSERT_TRUE(WaitFor(
+            [&] {
+                return dialog.ActionLine()->text().toStdString() == c.action || !dialog.IsRunning();
+            }))
+            << "the action never came";
         ASSERT_TRUE(dialog.IsRunning()) << dialog.ActionLine()->text().toStdString();
         m_cancelled = Clock::now();
         if (c.way == EWay::CancelButton)
@@ -238,9 +240,9 @@ TEST_F(DeviceDialogFault, ReadShowsItsMessagesInOrderAndKeepsStartDisabled)
     ASSERT_TRUE(WaitFor([&] { return !dialog.IsRunning(); }));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_FALSE(dialog.Succeeded());
-    EXPECT_EQ(Shown(), (std::vector<std::string>{DeviceText::StatusText(21),
-                                                 DeviceText::ReadSysAttrFailed,
-                                                 DeviceText::ReadSysAttrErrorBox}));
+    EXPECT_EQ(Shown(),
+              (std::vector<std::string>{DeviceText::StatusText(21), DeviceText::ReadSysAttrFailed,
+                                        DeviceText::ReadSysAttrErrorBox}));
     EXPECT_EQ(dialog.ActionLine()->text().toStdString(), DeviceText::ReadSysAttrErrorAction);
     EXPECT_FALSE(dialog.StartButton()->isEnabled());
     EXPECT_TRUE(dialog.CancelButton()->isEnabled());

@@ -79,8 +79,9 @@ CDlgCommSetup::CDlgCommSetup(QWidget* parent, CPanelLink& link)
     m_ethernetPort->setRange(CPanelLink::MIN_ETHERNET_PORT, CPanelLink::MAX_ETHERNET_PORT);
     m_ethernetPort->setValue(m_link.m_wEthernetPort);
     ethernetForm->addRow(Buddy(DeviceDialogText::SetupIP, m_ip, m_ethernetGroup), m_ip);
-    ethernetForm->addRow(Buddy(DeviceDialogText::SetupEthernetPort, m_ethernetPort, m_ethernetGroup),
-                         m_ethernetPort);
+    ethernetForm->addRow(
+        Buddy(DeviceDialogText::SetupEthernetPort, m_ethernetPort, m_ethernetGroup),
+        m_ethernetPort);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
     for (QAbstractButton* button : buttons->buttons())

@@ -37,11 +37,11 @@ CDlgDeviceInfo::CDlgDeviceInfo(const DeviceInfo& info, QWidget* parent) : QDialo
     setWindowTitle(Text(DeviceDialogText::InfoTitle));
 
     m_type = Value(Text(DeviceText::InfoDeviceType), DeviceDialogText::InfoDeviceType, this);
-    m_hardware = Value(QString::number(info.GetHardwareRevision()), DeviceDialogText::InfoHardware,
-                       this);
-    m_runningFrom = Value(Text(info.IsRunningFromExec() ? DeviceText::RunningFromExec
-                                                        : DeviceText::RunningFromBoot),
-                          DeviceDialogText::InfoRunningFrom, this);
+    m_hardware =
+        Value(QString::number(info.GetHardwareRevision()), DeviceDialogText::InfoHardware, this);
+    m_runningFrom = Value(
+        Text(info.IsRunningFromExec() ? DeviceText::RunningFromExec : DeviceText::RunningFromBoot),
+        DeviceDialogText::InfoRunningFrom, this);
     auto* general = new QFormLayout;
     general->addRow(Text(DeviceDialogText::InfoDeviceType), m_type);
     general->addRow(Text(DeviceDialogText::InfoHardware), m_hardware);
@@ -58,12 +58,12 @@ CDlgDeviceInfo::CDlgDeviceInfo(const DeviceInfo& info, QWidget* parent) : QDialo
 
     auto* memory = new QGroupBox(Text(DeviceDialogText::InfoMemory), this);
     auto* memoryForm = new QFormLayout(memory);
-    m_execMemory = Value(Latin1(StrFormat(DeviceText::MemoryKb,
-                                          static_cast<int>(info.GetExecMemoryKb()))),
-                         DeviceDialogText::InfoMemoryExecName, memory);
-    m_userMemory = Value(Latin1(StrFormat(DeviceText::MemoryKb,
-                                          static_cast<int>(info.GetUserMemoryKb()))),
-                         DeviceDialogText::InfoUserMemory, memory);
+    m_execMemory =
+        Value(Latin1(StrFormat(DeviceText::MemoryKb, static_cast<int>(info.GetExecMemoryKb()))),
+              DeviceDialogText::InfoMemoryExecName, memory);
+    m_userMemory =
+        Value(Latin1(StrFormat(DeviceText::MemoryKb, static_cast<int>(info.GetUserMemoryKb()))),
+              DeviceDialogText::InfoUserMemory, memory);
     memoryForm->addRow(Text(DeviceDialogText::InfoExec), m_execMemory);
     memoryForm->addRow(Text(DeviceDialogText::InfoUserMemory), m_userMemory);
 

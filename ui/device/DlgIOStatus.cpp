@@ -88,9 +88,8 @@ CDlgIOStatus::CDlgIOStatus(const IOStatus& status, QWidget* parent, CPanelLink& 
     auto* channelGrid = new QGridLayout(channels);
     channelGrid->setHorizontalSpacing(channelGrid->horizontalSpacing() * 2);
     for (int c = 0; c < IOStatus::OUTPUTS; ++c)
-        m_channels[static_cast<std::size_t>(c)] =
-            AddLamp(channelGrid, c % 8, c / 8, Text(DeviceDialogText::IOChannel).arg(c + 1),
-                    channels);
+        m_channels[static_cast<std::size_t>(c)] = AddLamp(
+            channelGrid, c % 8, c / 8, Text(DeviceDialogText::IOChannel).arg(c + 1), channels);
 
     auto* top = new QHBoxLayout;
     top->addLayout(left);
@@ -107,10 +106,10 @@ CDlgIOStatus::CDlgIOStatus(const IOStatus& status, QWidget* parent, CPanelLink& 
     m_monitorButton = Button(DeviceDialogText::IOStartMonitoring, this);
     m_close = Button(DeviceDialogText::Close, this);
     // The button's width must not jump when its text changes.
-    m_monitorButton->setMinimumWidth(
-        qMax(m_monitorButton->sizeHint().width(),
-             m_monitorButton->fontMetrics().horizontalAdvance(Text(DeviceDialogText::IOEndMonitoring)) +
-                 m_monitorButton->fontMetrics().averageCharWidth() * 4));
+    m_monitorButton->setMinimumWidth(qMax(
+        m_monitorButton->sizeHint().width(),
+        m_monitorButton->fontMetrics().horizontalAdvance(Text(DeviceDialogText::IOEndMonitoring)) +
+            m_monitorButton->fontMetrics().averageCharWidth() * 4));
     auto* buttons = new QHBoxLayout;
     buttons->addWidget(m_refresh);
     buttons->addWidget(m_monitorButton);

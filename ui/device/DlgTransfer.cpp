@@ -26,8 +26,8 @@ CDlgTransfer::CDlgTransfer(QWidget* parent, CPanelLink& link)
     caution->setAccessibleName(Text(DeviceDialogText::TransferCaution));
     auto* icon = new QLabel(this);
     const int side = style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, this);
-    icon->setPixmap(style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this)
-                        .pixmap(side, side));
+    icon->setPixmap(
+        style()->standardIcon(QStyle::SP_MessageBoxWarning, nullptr, this).pixmap(side, side));
     icon->setAlignment(Qt::AlignTop);
     auto* cautionRow = new QHBoxLayout;
     cautionRow->addWidget(icon);

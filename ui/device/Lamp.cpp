@@ -17,7 +17,8 @@ void CLamp::SetOn(bool bOn)
     if (bOn == m_bOn)
         return;
     m_bOn = bOn;
-    const QString state = QString::fromLatin1(bOn ? DeviceDialogText::IOOn : DeviceDialogText::IOOff);
+    const QString state =
+        QString::fromLatin1(bOn ? DeviceDialogText::IOOn : DeviceDialogText::IOOff);
     setAccessibleDescription(state);
     setToolTip(QStringLiteral("%1: %2").arg(accessibleName(), state));
     update();
