@@ -11,6 +11,7 @@ inline constexpr const char* UsageHead = "Usage: zorve-cli COMMAND [ARGUMENTS]\n
 inline constexpr const char* UsageTail =
     "\n"
     "Run \"zorve-cli COMMAND --help\" for the details of one command.\n"
+    "\"zorve-cli --version\" prints the version.\n"
     "Exit status: 0 on success, 1 when the command failed (the reason is on stderr),\n"
     "2 when the command line is wrong.\n";
 
@@ -93,6 +94,9 @@ inline constexpr const char* HelpPayload =
 
 // The JSON description of a full project is a few MB; `build` reads no more than this.
 inline constexpr unsigned long long MaxJsonSize = 16ull * 1024 * 1024;
+
+// "zorve-cli --version": the program's name and the release number.
+inline constexpr const char* VersionName = "zorve-cli ";
 
 // Command-line errors (exit status 2).
 inline constexpr const char* UnknownCommand = "unknown command: ";

@@ -1,6 +1,7 @@
 // zorve-cli: the project model without a GUI, for scripts, tests and a quick look at a project.
 #include "CliTexts.h"
 #include "Commands.h"
+#include "ZorveVersion.h"
 
 #include <cstdio>
 #include <cstring>
@@ -27,6 +28,11 @@ int main(int argc, char** argv)
     if (IsHelp(argv[1]))
     {
         std::fputs(UsageText().c_str(), stdout);
+        return ExitOk;
+    }
+    if (std::strcmp(argv[1], "--version") == 0)
+    {
+        std::printf("%s%s\n", CliTexts::VersionName, ZORVE_VERSION);
         return ExitOk;
     }
     const CliCommand* command = FindCommand(argv[1]);

@@ -217,6 +217,11 @@ bool ParseOptions(int argc, char** argv, SOptions& o, std::string& error)
             o.bHelp = true;
             return true;
         }
+        if (arg == "--version")
+        {
+            o.bVersion = true;
+            return true;
+        }
         if (arg == "--master")
         {
             o.bMaster = true;

@@ -60,6 +60,7 @@ struct SOptions
     bool bZeroOffsetGiven = false;
     bool bExitWithStdin = false;
     bool bHelp = false;
+    bool bVersion = false;
 };
 
 // False with a reason in error on a bad command line.

@@ -101,11 +101,13 @@ Other:
                          that dies without stopping the simulator takes it along: give it the read
                          end of a pipe whose write end only the parent holds
   --help                 show this text and exit
+  --version              show the version and exit
 
 The device-side formats (acknowledgements, error numbers, program blocks, state and log files)
 are described in sim/README.md of the ZORVE sources.
 )";
 
+inline constexpr const char* kVersionName = "draxo-sim ";
 inline constexpr const char* kUsageHint = "Try 'draxo-sim --help' for more information.";
 inline constexpr const char* kBadFault = "bad --fault value: ";
 inline constexpr const char* kNoEndpoint = "no endpoint: give --tcp HOST:PORT and/or --pty LINK";

@@ -6,6 +6,7 @@
 #include "Options.h"
 #include "Server.h"
 #include "Texts.h"
+#include "ZorveVersion.h"
 
 #include <cstdio>
 #include <string>
@@ -35,6 +36,11 @@ int main(int argc, char** argv)
     if (options.bHelp)
     {
         std::fputs(texts::kHelp, stdout);
+        return 0;
+    }
+    if (options.bVersion)
+    {
+        std::printf("%s%s\n", texts::kVersionName, ZORVE_VERSION);
         return 0;
     }
 

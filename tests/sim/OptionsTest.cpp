@@ -55,6 +55,7 @@ TEST(SimOptions, HelpDocumentsEveryOption)
         {"--fault", {"drop:18:2"}},
         {"--exit-with-stdin", {}},
         {"--help", {}},
+        {"--version", {}},
     };
     std::set<std::string> documented;
     const std::string help = texts::kHelp;
@@ -77,7 +78,7 @@ TEST(SimOptions, HelpDocumentsEveryOption)
         std::string error;
         std::vector<std::string> args{name};
         args.insert(args.end(), value.begin(), value.end());
-        if (name != "--tcp" && name != "--pty" && name != "--help")
+        if (name != "--tcp" && name != "--pty" && name != "--help" && name != "--version")
             args.insert(args.end(), {"--tcp", "127.0.0.1:0"});
         EXPECT_TRUE(Parse(args, options, error)) << error;
     }

@@ -2,6 +2,8 @@
 // Every text of the main window and its own dialogs that a user can see. Tests compare against
 // these constants.
 
+#include "ZorveVersion.h"
+
 namespace ShellText
 {
 inline constexpr char NotAvailable[] = "%s is not available in this build of ZORVE.";
@@ -41,7 +43,7 @@ inline constexpr char InfoComments[] = "&Comments:";
 
 // About box.
 inline constexpr char AboutTitle[] = "About DRAXO";
-inline constexpr char AboutVersion[] = "DRAXO Version 1.0";
+inline constexpr char AboutVersion[] = "DRAXO Version " ZORVE_VERSION;
 
 // Busy window.
 inline constexpr char BusyName[] = "Busy";

@@ -8,6 +8,7 @@
 #include "ShellTexts.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
+#include "ZorveVersion.h"
 
 #include <QApplication>
 #include <QCommandLineParser>
@@ -34,7 +35,7 @@ int ZorveMain(int argc, char** argv)
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("zorve"));
     QApplication::setApplicationDisplayName(QString::fromLatin1(DocText::AppTitle));
-    QApplication::setApplicationVersion(QStringLiteral("1.0"));
+    QApplication::setApplicationVersion(QStringLiteral(ZORVE_VERSION));
     QApplication::setOrganizationName(QStringLiteral("DRAXO"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zorve"));
     QApplication::setWindowIcon(ProgramIcon());
