@@ -42,6 +42,8 @@
 #endif
 #if ZORVE_HAVE_DEVICE_COMMANDS
 #include "DeviceCommands.h"
+#include "backup/DlgBackups.h"
+#include "compare/CompareActions.h"
 #else
 #if ZORVE_HAVE_DLG_TRANSFER
 #include "DlgTransfer.h"
@@ -73,6 +75,7 @@
 #include <QWindow>
 
 #include <ctime>
+#include <optional>
 
 namespace
 {
@@ -691,6 +694,11 @@ void CMainFrame::OnCommand(int id)
     case ID_FILE_READ_DRAXO:
         OnReadFromDevice();
         break;
+    case ID_FILE_BACKUPS:
+    case ID_COMPARE_DEVICE:
+    case ID_COMPARE_FILE:
+        OnBackupOrCompare(id);
+        break;
     case ID_SETUP_COMMUNICATION:
     case ID_DRAXO_INFORMATION:
     case ID_DRAXO_CLEAR_MEMORY:
@@ -792,6 +800,42 @@ void CMainFrame::OnReadFromDevice()
     UpdateTitle();
 #else
     NotAvailable(ID_FILE_READ_DRAXO);
+#endif
+}
+
+void CMainFrame::OnBackupOrCompare(int id)
+{
+#if ZORVE_HAVE_DEVICE_COMMANDS
+    if (id == ID_FILE_BACKUPS)
+    {
+        CDlgBackups dialog([this](const QString& path) { return OpenDocument(path); },
+                           std::string(), this);
+        dialog.exec();
+        return;
+    }
+    // The other project is read aside; the views are told of the open one again afterwards,
+    // which clears their selection, so the selected program is chosen again.
+    const int row = GetSelectedProgramRow();
+    const CProgram* selected = theApp.m_programs.PeekAt(row);
+    const std::optional<uint32_t> number =
+        selected != nullptr ? std::optional<uint32_t>(selected->GetNumber()) : std::nullopt;
+    if (id == ID_COMPARE_DEVICE)
+        CompareActions::CompareWithDevice(this);
+    else
+    {
+        QString path;
+        if (m_openChooser)
+        {
+            path = m_openChooser(QString::fromStdString(theApp.m_strProjectFolder), QString());
+            if (path.isEmpty())
+                return;
+        }
+        CompareActions::CompareWithFile(this, path);
+    }
+    if (number && GetSelectedProgramRow() < 0)
+        SelectProgram(*number);
+#else
+    NotAvailable(id);
 #endif
 }
 

@@ -137,6 +137,8 @@ private:
     void OnTransfer();
     void OnDeviceCommand(int id);
     void OnReadFromDevice();
+    // File > Device Backups..., Utilities > Compare with DRAXO... / with File...
+    void OnBackupOrCompare(int id);
     void OnAbout();
     void OnHelpTopics(const QString& anchor = QString());
     void OnExport(int id);

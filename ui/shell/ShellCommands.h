@@ -38,6 +38,9 @@ enum ShellCommandId : int
     ID_IMPORT_EXCEL = 32824,
     ID_IMPORT_CSV = 32825,
     ID_HELP_TOPICS = 32826,
+    ID_FILE_BACKUPS = 32830,
+    ID_COMPARE_DEVICE = 32831,
+    ID_COMPARE_FILE = 32832,
 };
 
 struct SShellCommand
