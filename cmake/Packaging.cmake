@@ -24,7 +24,6 @@ set(CPACK_PACKAGE_NAME zorve)
 set(CPACK_PACKAGE_VENDOR "DRAXO")
 set(CPACK_PACKAGE_CONTACT "ZORVE maintainers <zorve@localhost>")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "Configuration suite for the DRAXO rotary limit switch")
 set(CPACK_PACKAGING_INSTALL_PREFIX ${CMAKE_INSTALL_PREFIX})
 # Debug information stays in the build; the packages carry what runs.
 set(CPACK_STRIP_FILES ON)
@@ -45,30 +44,32 @@ set(CPACK_DEBIAN_PROGRAM_PACKAGE_NAME zorve)
 set(CPACK_DEBIAN_PROGRAM_PACKAGE_SECTION electronics)
 set(CPACK_DEBIAN_PROGRAM_DESCRIPTION
     "Configuration suite for the DRAXO programmable rotary limit switch
- ZORVE builds projects for the DRAXO rotary limit switch (system attributes,
- user programs and setpoints per output channel), transfers them to the device
- over a serial line or TCP, reads them back, exchanges them as CSV files and
- Excel workbooks and prints them. The package holds the desktop program zorve,
- the command-line tool zorve-cli and the device simulator draxo-sim.")
+ZORVE builds projects for the DRAXO rotary limit switch (system attributes,
+user programs and setpoints per output channel), transfers them to the device
+over a serial line or TCP, reads them back, exchanges them as CSV files and
+Excel workbooks and prints them. The package holds the desktop program zorve,
+the command-line tool zorve-cli and the device simulator draxo-sim.")
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_NAME libdraxocomm1)
 set(CPACK_DEBIAN_LIBRARY_PACKAGE_SECTION libs)
 set(CPACK_DEBIAN_LIBRARY_DESCRIPTION "DRAXO device link library
- DRAXOComm talks to the DRAXO rotary limit switch: request frames and
- checksums, serial and TCP transports, a worker thread per request and the
- firmware upload.")
-# Lets packages built against the library depend on it by soname, and runs ldconfig.
-set(CPACK_DEBIAN_LIBRARY_PACKAGE_GENERATE_SHLIBS ON)
+DRAXOComm talks to the DRAXO rotary limit switch: request frames and
+checksums, serial and TCP transports, a worker thread per request and the
+firmware upload.")
+# A shlibs file lets packages built against the library depend on it by soname. It is made for
+# every package; the plug-in folder's libraries have no soname and are left out of it (cpack says
+# so).
+set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS ON)
 set(CPACK_DEBIAN_PACKAGE_GENERATE_SHLIBS_POLICY ">=")
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_NAME libdraxocomm-dev)
 set(CPACK_DEBIAN_DEVELOPMENT_PACKAGE_SECTION libdevel)
 set(CPACK_DEBIAN_DEVELOPMENT_DESCRIPTION "DRAXO device link library - development files
- Headers, pkg-config file (draxocomm) and CMake package (find_package(DRAXOComm),
- target DRAXOComm::draxocomm) for building programs against DRAXOComm.")
+Headers, pkg-config file (draxocomm) and CMake package (find_package(DRAXOComm),
+target DRAXOComm::draxocomm) for building programs against DRAXOComm.")
 set(CPACK_DEBIAN_PLUGIN_PACKAGE_NAME zorve-hmi-plugin)
 set(CPACK_DEBIAN_PLUGIN_DESCRIPTION "DRAXO plug-in for HMI panel editors
- Lets an HMI panel editor offer the DRAXO's registers as tag addresses. The
- plug-in, its resource library, its utility library and the host-check program
- are installed in one folder, lib/zorve/hmi-plugin.")
+Lets an HMI panel editor offer the DRAXO's registers as tag addresses. The
+plug-in, its resource library, its utility library and the host-check program
+are installed in one folder, lib/zorve/hmi-plugin.")
 
 include(CPack)
 cpack_add_component(Library DISPLAY_NAME "DRAXOComm library")
