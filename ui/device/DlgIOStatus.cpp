@@ -4,6 +4,7 @@
 #include "DeviceDialogTexts.h"
 #include "Lamp.h"
 #include "TextProgressBar.h"
+#include "live/LiveFeed.h"
 
 #include <QFormLayout>
 #include <QGridLayout>
@@ -134,6 +135,7 @@ CDlgIOStatus::~CDlgIOStatus()
 {
     // The monitor's destructor cancels and waits; nothing may reach this window by then.
     m_monitor.SetObserver(nullptr);
+    CLiveFeed::Instance().End();
 }
 
 void CDlgIOStatus::Show(const IOStatus& status)
@@ -176,6 +178,7 @@ void CDlgIOStatus::OnMonitoring()
     {
         // The read in flight finishes; OnFinished then frees Refresh and Start.
         m_bMonitoring = false;
+        CLiveFeed::Instance().End();
         m_monitor.Stop();
         m_monitorButton->setText(Text(DeviceDialogText::IOStartMonitoring));
         m_progress->hide();
@@ -201,6 +204,7 @@ void CDlgIOStatus::OnClose()
     }
     m_bCloseWanted = true;
     m_bMonitoring = false;
+    CLiveFeed::Instance().End();
     m_monitor.Stop();
     m_monitorButton->setText(Text(DeviceDialogText::IOStartMonitoring));
     m_progress->hide();
@@ -224,6 +228,9 @@ void CDlgIOStatus::UpdateControls()
 void CDlgIOStatus::OnReading(const IOStatus& status)
 {
     Show(status);
+    // Only monitoring moves the chart's live line; the read that finishes after a stop does not.
+    if (m_bMonitoring)
+        CLiveFeed::Instance().Publish(status);
 }
 
 void CDlgIOStatus::OnProgress(int nPercent)
@@ -236,6 +243,7 @@ void CDlgIOStatus::OnFinished(ESequenceResult)
 {
     // A failed read has shown its messages; the last values stay on screen.
     m_bMonitoring = false;
+    CLiveFeed::Instance().End();
     m_monitorButton->setText(Text(DeviceDialogText::IOStartMonitoring));
     m_progress->hide();
     UpdateControls();

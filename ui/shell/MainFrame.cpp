@@ -22,6 +22,7 @@
 #if ZORVE_HAVE_CHART && ZORVE_HAVE_LIST_VIEWS
 #define ZORVE_WITH_CHART 1
 #include "ViewSetPointImage.h"
+#include "live/LiveFeed.h"
 #endif
 #if ZORVE_HAVE_EDITORS && ZORVE_HAVE_LIST_VIEWS
 #define ZORVE_WITH_EDITORS 1
@@ -291,6 +292,11 @@ void CMainFrame::CreateClient()
     m_chartView->SetSetPointView(m_setPointView);
     m_chartView->setAccessibleName(QString::fromLatin1(ShellText::ChartPane));
     m_chartView->SetShowValues(m_bShowValues);
+    // The I/O monitor's readings move the chart's live line while it runs.
+    connect(&CLiveFeed::Instance(), &CLiveFeed::reading, m_chartView,
+            &CViewSetPointImage::ShowLiveReading);
+    connect(&CLiveFeed::Instance(), &CLiveFeed::ended, m_chartView,
+            &CViewSetPointImage::EndLiveReading);
     m_chart = m_chartView;
 #else
     m_chart = Placeholder(m_outer, ShellText::ChartPane, ShellText::ChartMissing);

@@ -177,7 +177,22 @@ void CViewSetPointImage::paintEvent(QPaintEvent*)
         painter.fillRect(area, Qt::white);
         return;
     }
-    DrawChart(painter, *Program(), area, Options());
+    const CChartLayout layout = DrawChart(painter, *Program(), area, Options());
+    m_live.Paint(painter, layout, area);
+}
+
+void CViewSetPointImage::ShowLiveReading(const IOStatus& status)
+{
+    const QRegion dirty = m_live.Take(status, Layout(), viewport()->rect());
+    if (!dirty.isEmpty())
+        viewport()->update(dirty);
+}
+
+void CViewSetPointImage::EndLiveReading()
+{
+    const QRegion dirty = m_live.End();
+    if (!dirty.isEmpty())
+        viewport()->update(dirty);
 }
 
 void CViewSetPointImage::resizeEvent(QResizeEvent* event)

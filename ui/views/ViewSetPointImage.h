@@ -7,6 +7,7 @@
 #include "ChartLayout.h"
 #include "ChartOptions.h"
 #include "ProjectObserver.h"
+#include "live/LivePosition.h"
 
 #include <QAbstractScrollArea>
 
@@ -40,6 +41,8 @@ public:
     int ProgramIndex() const;
     int SelectedSetPoint() const;
     bool IsDragging() const { return m_drag.active; }
+    // The I/O monitor's live reading drawn over the bars, while it runs.
+    const CLivePosition& Live() const { return m_live; }
 
     // IProjectObserver: whatever changed, the chart is drawn again from the model.
     void OnProgramsReset() override { Changed(); }
@@ -51,6 +54,13 @@ public:
     void OnSetPointsChanged(int, int, int) override { Changed(); }
     void OnSetPointsRemoved(int, int, int) override { Changed(); }
     void OnSelectedProgramChanged(int) override { Changed(); }
+
+public slots:
+    // A reading of the running monitor: the line, the lit channels and the speed move to it,
+    // repainting only what changed.
+    void ShowLiveReading(const IOStatus& status);
+    // Monitoring has ended: the live line goes.
+    void EndLiveReading();
 
 signals:
     // Open the setpoint editor on this row of the setpoint list.
@@ -101,4 +111,5 @@ private:
     int m_nZoom = 1;
     SDrag m_drag;
     bool m_bGesture = false;
+    CLivePosition m_live;
 };

@@ -1,0 +1,7 @@
+#include "LiveFeed.h"
+
+CLiveFeed& CLiveFeed::Instance()
+{
+    static CLiveFeed feed;
+    return feed;
+}
