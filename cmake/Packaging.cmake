@@ -69,7 +69,7 @@ set(CPACK_DEBIAN_PLUGIN_PACKAGE_NAME zorve-hmi-plugin)
 set(CPACK_DEBIAN_PLUGIN_DESCRIPTION "DRAXO plug-in for HMI panel editors
 Lets an HMI panel editor offer the DRAXO's registers as tag addresses. The
 plug-in, its resource library, its utility library and the host-check program
-are installed in one folder, lib/zorve/hmi-plugin.")
+are installed in one folder, ${ZORVE_INSTALL_PLUGINDIR}.")
 
 include(CPack)
 cpack_add_component(Library DISPLAY_NAME "DRAXOComm library")
