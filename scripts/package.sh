@@ -1,11 +1,12 @@
 #!/usr/bin/env bash
-# Builds the Debian packages zorve, libdraxocomm1, libdraxocomm-dev and zorve-hmi-plugin into
-# packages/ (or $PACKAGE_DIR), from a release build for /usr in build-package/ (or $BUILD_DIR).
-# Extra arguments go to the first configure.
+# Builds the Debian packages zorve, libdraxocomm1, libdraxocomm-dev and zorve-hmi-plugin from a
+# release build for /usr in build-package/ (or $BUILD_DIR) into its packages/ folder (or
+# $PACKAGE_DIR). Extra arguments go to the configure. Install them with
+#   sudo apt install ./build-package/packages/*.deb
 set -euo pipefail
 cd "$(dirname "$0")/.."
 BUILD_DIR=${BUILD_DIR:-build-package}
-PACKAGE_DIR=${PACKAGE_DIR:-packages}
+PACKAGE_DIR=${PACKAGE_DIR:-$BUILD_DIR/packages}
 JOBS=${JOBS:-$(nproc)}
 
 # Packages carry the programs only: no suites, no benchmarks.
