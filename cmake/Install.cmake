@@ -1,7 +1,9 @@
 # Where cmake --install and the packages put things. Included before the parts, because a target
 # takes its install run path when it is created.
 # The documentation goes where the package of the same name keeps it.
-set(CMAKE_INSTALL_DOCDIR share/doc/zorve CACHE PATH "Documentation (manual)")
+if(NOT CMAKE_INSTALL_DOCDIR)
+    set(CMAKE_INSTALL_DOCDIR share/doc/zorve CACHE PATH "Documentation (manual)" FORCE)
+endif()
 include(GNUInstallDirs)
 
 # The plug-in, its resource library and the utility library it links travel as one folder that an

@@ -166,7 +166,7 @@ class DesktopFiles(unittest.TestCase):
                     "share", "icons", "hicolor", "*x*", kind, name + ".png"))), 6)
 
     def test_man_pages_and_manual(self):
-        for program, extra in (("zorve", [installed("share", "doc", "zorve", "manual.html")]),
+        for program, extra in (("zorve", [installed(ARGS.docdir, "manual.html")]),
                                ("zorve-cli", []), ("draxo-sim", [])):
             if not os.path.exists(installed(ARGS.bindir, program)):
                 continue
@@ -177,8 +177,8 @@ class DesktopFiles(unittest.TestCase):
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()
-    for option in ("cmake", "build", "source", "prefix", "bindir", "libdir", "plugindir", "version",
-                   "cxx", "generator", "make-program"):
+    for option in ("cmake", "build", "source", "prefix", "bindir", "libdir", "plugindir", "docdir",
+                   "version", "cxx", "generator", "make-program"):
         parser.add_argument("--" + option, default="")
     ARGS, rest = parser.parse_known_args()
     unittest.main(argv=[sys.argv[0], *rest], verbosity=2)
