@@ -64,7 +64,8 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler)
     const std::set<int> device = {ID_FILE_TRANSFER,       ID_FILE_READ_DRAXO,
                                   ID_SETUP_COMMUNICATION, ID_DRAXO_INFORMATION,
                                   ID_DRAXO_CLEAR_MEMORY,  ID_DRAXO_UPGRADE_FIRMWARE,
-                                  ID_ONLINE_AUTOZERO,     ID_ONLINE_IO_STATUS};
+                                  ID_ONLINE_AUTOZERO,     ID_ONLINE_IO_STATUS,
+                                  ID_FILE_BACKUPS,        ID_COMPARE_DEVICE};
     // The chart's: they change the chart when there is one, else they say it is missing.
     const std::set<int> chart = {ID_ZOOM_IN, ID_ZOOM_OUT, ID_VIEW_SETPOINT_VALUES};
     // Another part's dialog or message when it is built in, else a plain "not available".
@@ -111,7 +112,8 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler)
             EXPECT_TRUE(command.id == ID_FILE_NEW || command.id == ID_FILE_OPEN ||
                         command.id == ID_FILE_SAVE || command.id == ID_FILE_SAVE_AS ||
                         command.id == ID_APP_EXIT || command.id == ID_VIEW_TOOLBAR ||
-                        command.id == ID_VIEW_STATUS_BAR || command.id == ID_HELP_TOPICS);
+                        command.id == ID_VIEW_STATUS_BAR || command.id == ID_HELP_TOPICS ||
+                        command.id == ID_COMPARE_FILE);
         if (!m_frame->isVisible())
             m_frame->show();
     }

@@ -21,4 +21,7 @@ inline constexpr const char* ColSize = "Size";
 inline constexpr const char* Address = "Group %d, Unit %d";
 inline constexpr const char* Unreadable = "unreadable";
 inline constexpr const char* Bytes = "%1 bytes";
+
+// The transfer dialog's option.
+inline constexpr const char* KeepBackup = "&Keep the DRAXO's project as a backup before it is replaced";
 } // namespace BackupWindowText

@@ -1,11 +1,16 @@
 #include "DlgTransfer.h"
 
+#include "BackupTexts.h"
+#include "MessageService.h"
+#include "TextUtil.h"
+#include "backup/BackupWindowTexts.h"
 #include "DeviceDialogParts.h"
 #include "DeviceDialogTexts.h"
 #include "DlgCommSetup.h"
 #include "StepList.h"
 #include "TextProgressBar.h"
 
+#include <QCheckBox>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -44,6 +49,10 @@ CDlgTransfer::CDlgTransfer(QWidget* parent, CPanelLink& link)
     m_steps->AddStep(Text(DeviceDialogText::TransferStep5), false);
     stepsLayout->addWidget(m_steps);
 
+    m_backup = new QCheckBox(Text(BackupWindowText::KeepBackup), this);
+    m_backup->setObjectName(QStringLiteral("keepBackup"));
+    m_backup->setChecked(true);
+
     QGroupBox* actionGroup = ActionGroup(this, m_action);
     m_progress = DeviceDialogParts::ProgressBar(this, DeviceDialogText::Progress);
     m_progress->SetShowText(true);
@@ -64,6 +73,7 @@ CDlgTransfer::CDlgTransfer(QWidget* parent, CPanelLink& link)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(cautionRow);
     layout->addWidget(stepsGroup);
+    layout->addWidget(m_backup);
     layout->addWidget(actionGroup);
     layout->addWidget(m_progress);
     layout->addLayout(buttons);
@@ -83,6 +93,7 @@ void CDlgTransfer::OnStart()
     m_action->clear();
     m_progress->SetPos(0);
     m_progress->show();
+    m_seq.SetBackup(m_backup->isChecked());
     RunSequence(m_seq);
 }
 
@@ -99,6 +110,7 @@ void CDlgTransfer::UpdateControls()
     const bool bRunning = IsRunning();
     m_start->setEnabled(!bRunning);
     m_setup->setEnabled(!bRunning);
+    m_backup->setEnabled(!bRunning);
     m_cancel->setEnabled(true);
     if (!bRunning)
         m_start->setFocus();
@@ -106,8 +118,13 @@ void CDlgTransfer::UpdateControls()
 
 void CDlgTransfer::SequenceEnded(ESequenceResult eResult)
 {
-    if (eResult == ESequenceResult::Succeeded)
-        accept();
+    if (eResult != ESequenceResult::Succeeded)
+        return;
+    // The dialog closes on success, so the backup's file is named before it goes.
+    if (!m_seq.GetBackupFile().empty())
+        AfxMessageBox(StrFormat(BackupText::BackupSaved, m_seq.GetBackupFile().c_str()),
+                      MB_OK | MB_ICONINFORMATION);
+    accept();
 }
 
 void CDlgTransfer::OnAction(const std::string& strText)

@@ -1,12 +1,15 @@
 #pragma once
 // "Transfer to DRAXO": the steps of a transfer with their check marks, the current action and a
 // progress bar over CTransferSequence. A failure leaves the dialog open for another try.
+// Unless the user unticks it, the device's project is kept as a backup file before the clear;
+// the file is named once the transfer is done.
 
 #include "DlgDeviceSequence.h"
-#include "TransferSequence.h"
+#include "BackupTransfer.h"
 
 class CStepList;
 class CTextProgressBar;
+class QCheckBox;
 class QLabel;
 class QPushButton;
 
@@ -22,7 +25,8 @@ public:
     QLabel* ActionLine() const { return m_action; }
     CStepList* Steps() const { return m_steps; }
     CTextProgressBar* ProgressBar() const { return m_progress; }
-    const CTransferSequence& Sequence() const { return m_seq; }
+    QCheckBox* BackupBox() const { return m_backup; }
+    const CBackupTransferSequence& Sequence() const { return m_seq; }
 
     void OnStart();
     void OnCommunicationSetup();
@@ -36,11 +40,12 @@ protected:
 
 private:
     CPanelLink& m_link;
-    CTransferSequence m_seq;
+    CBackupTransferSequence m_seq;
     CStepList* m_steps = nullptr;
     QLabel* m_action = nullptr;
     CTextProgressBar* m_progress = nullptr;
     QPushButton* m_setup = nullptr;
     QPushButton* m_start = nullptr;
     QPushButton* m_cancel = nullptr;
+    QCheckBox* m_backup = nullptr;
 };
