@@ -1,8 +1,9 @@
 # Where cmake --install and the packages put things. Included before the parts, because a target
 # takes its install run path when it is created.
 # The documentation goes where the package of the same name keeps it.
+# -DCMAKE_INSTALL_DOCDIR=... still wins.
 if(NOT CMAKE_INSTALL_DOCDIR)
-    set(CMAKE_INSTALL_DOCDIR share/doc/zorve CACHE PATH "Documentation (manual)" FORCE)
+    set(CMAKE_INSTALL_DOCDIR share/doc/zorve)
 endif()
 include(GNUInstallDirs)
 
