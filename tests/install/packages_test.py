@@ -17,6 +17,7 @@ WORK = None
 DEBS = {}       # package name -> .deb path
 ROOT = None     # the empty root the packages went into, or None with the reason in ROOT_SKIP
 ROOT_SKIP = ""
+ROOT_ERROR = ""
 
 PACKAGES = ("zorve", "libdraxocomm1", "libdraxocomm-dev", "zorve-hmi-plugin")
 
@@ -37,7 +38,7 @@ def dpkg_env():
 
 def make_root():
     """An empty root with an empty dpkg database, the packages installed into it."""
-    global ROOT, ROOT_SKIP
+    global ROOT, ROOT_SKIP, ROOT_ERROR
     if not shutil.which("dpkg"):
         ROOT_SKIP = "no dpkg on this machine"
         return
@@ -52,8 +53,12 @@ def make_root():
     result = subprocess.run([*command, "-i", *DEBS.values()], capture_output=True, text=True,
                             env=clean_env(**dpkg_env()), timeout=120)
     if result.returncode != 0:
-        ROOT_SKIP = ("dpkg cannot install into an empty root here "
-                     f"(exit {result.returncode}): {result.stderr.strip()[-400:]}")
+        if os.geteuid() == 0:
+            # Root can always make such a root: a failure here is the packages' own.
+            ROOT_ERROR = f"dpkg -i failed (exit {result.returncode}):\n{result.stderr}"
+        else:
+            ROOT_SKIP = ("dpkg cannot install into an empty root without root rights "
+                         f"(exit {result.returncode}): {result.stderr.strip()[-400:]}")
         return
     ROOT = root
 
@@ -130,6 +135,8 @@ class PackageContents(unittest.TestCase):
 
 class InstalledIntoEmptyRoot(unittest.TestCase):
     def setUp(self):
+        if ROOT_ERROR:
+            self.fail(ROOT_ERROR)
         if ROOT is None:
             self.skipTest(ROOT_SKIP)
 
