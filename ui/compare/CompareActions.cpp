@@ -54,6 +54,21 @@ private:
     std::optional<CProjectAside> m_aside;
 };
 
+// The file reader would tell of a damaged file in words meant for opening it; the compare says
+// in its own words why it does not compare such a file.
+class CQuietMessages : public IMessageService
+{
+public:
+    CQuietMessages() : m_pPrevious(&theApp.GetMessageService()) { theApp.SetMessageService(this); }
+    ~CQuietMessages() override { theApp.SetMessageService(m_pPrevious); }
+    CQuietMessages(const CQuietMessages&) = delete;
+    CQuietMessages& operator=(const CQuietMessages&) = delete;
+    int MessageBox(const std::string&, unsigned flags) override { return DefaultAnswer(flags); }
+
+private:
+    IMessageService* m_pPrevious;
+};
+
 SProjectDiff CompareWithOpen(const SProjectCopy& other, bool storedOnly)
 {
     SCompareOptions options;
@@ -96,9 +111,17 @@ std::unique_ptr<CDlgCompare> FileCompare(QWidget* parent, const QString& path)
     SProjectCopy other;
     std::string error;
     std::vector<std::string> warnings;
-    if (!ReadProjectFile(path.toStdString(), other, error, warnings))
+    bool read = false;
     {
-        AfxMessageBox(error, MB_OK | MB_ICONSTOP);
+        CQuietMessages quiet;
+        read = ReadProjectFile(path.toStdString(), other, error, warnings);
+    }
+    if (!read)
+    {
+        AfxMessageBox(!error.empty() ? error
+                                     : StrFormat(CompareText::CannotRead,
+                                                 path.toLocal8Bit().constData()),
+                      MB_OK | MB_ICONSTOP);
         return nullptr;
     }
     const QString name = QFileInfo(path).fileName();

@@ -19,6 +19,7 @@ inline constexpr const char* OrderDiffers =
     "The same programs stand in another order; that is no difference of content.";
 inline constexpr const char* DeviceSkipped =
     "%d program(s) of the DRAXO could not be taken into a project and are not compared.";
+inline constexpr const char* CannotRead = "%s cannot be read.";
 inline constexpr const char* FileDamaged =
     "%s could be read only in part, so its differences would be its damage; it is not compared.";
 

@@ -838,7 +838,7 @@ void CMainFrame::OnBackupOrCompare(int id)
         }
         CompareActions::CompareWithFile(this, path);
     }
-    if (number && GetSelectedProgramRow() < 0)
+    if (number)
         SelectProgram(*number);
 #else
     NotAvailable(id);
