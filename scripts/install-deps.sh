@@ -11,7 +11,7 @@ PACKAGES=(
     libxlsxwriter-dev libfreexl-dev libzip-dev libpugixml-dev
     xvfb xauth xfonts-base fonts-liberation2 fonts-dejavu-core
     poppler-utils python3 python3-openpyxl
-    desktop-file-utils appstream dpkg-dev fakeroot file
+    desktop-file-utils appstream dpkg-dev fakeroot file groff-base shared-mime-info libxml2-utils
 )
 
 SUDO=""
