@@ -29,6 +29,11 @@
 #include "DlgFirmwareUpload.h"
 #define HAVE_DEVICE_SETUP_DIALOGS 1
 #endif
+#if __has_include("backup/DlgBackups.h") && __has_include("compare/DlgCompare.h")
+#include "backup/DlgBackups.h"
+#include "compare/DlgCompare.h"
+#define HAVE_BACKUP_AND_COMPARE 1
+#endif
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -179,6 +184,21 @@ TEST_F(AccessibilityTest, EveryDialog)
                          [this] { return new CDlgDeviceInfo(DeviceInfo(), m_frame.get()); });
     dialogs.emplace_back("firmware upgrade",
                          [this] { return new CDlgFirmwareUpload(DeviceInfo(), m_frame.get()); });
+#endif
+#ifdef HAVE_BACKUP_AND_COMPARE
+    dialogs.emplace_back("device backups",
+                         [this]
+                         {
+                             return new CDlgBackups([](const QString&) { return false; },
+                                                    m_dir.File("backups"), m_frame.get());
+                         });
+    dialogs.emplace_back("compare",
+                         [this]
+                         {
+                             SProjectDiff diff;
+                             diff.sysAttr.push_back({"Minimum RPM", "7", "9"});
+                             return new CDlgCompare(diff, "Compare", "DRAXO", m_frame.get());
+                         });
 #endif
     for (const auto& [name, make] : dialogs)
     {
