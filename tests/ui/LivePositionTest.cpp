@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 
 using namespace zorve::test;
 
@@ -193,6 +194,37 @@ TEST_F(LivePositionTest, EachReadingRepaintsOnlyTheStripsThatChanged)
         m_chart->ShowLiveReading(Reading(i * 3));
     QCoreApplication::processEvents();
     EXPECT_EQ(counter.paints, before + 1);
+}
+
+TEST_F(LivePositionTest, WhatIsOnScreenFollowsTheReadings)
+{
+    // The strips a reading repaints come from the chart as last drawn: where the line was, the
+    // bare row is back; where it is now, the line stands; when monitoring ends it is gone.
+    const auto screen = [this]
+    {
+        QCoreApplication::processEvents();
+        return m_chart->screen()->grabWindow(m_chart->winId()).toImage();
+    };
+    const auto column = [this](const QImage& image, std::uint32_t value)
+    {
+        const CChartLayout layout = m_chart->Layout();
+        const QPoint at = m_chart->viewport()->mapTo(m_chart.get(),
+                                                     QPoint(layout.XFromValue(value),
+                                                            layout.rows[5].center().y()));
+        return QColor(image.pixel(at));
+    };
+    const QColor bare(210, 210, 210);
+    m_chart->ShowLiveReading(Reading(100));
+    EXPECT_EQ(column(screen(), 100), CLivePosition::LineColor());
+    for (std::int32_t position : {140, 180, 220})
+    {
+        m_chart->ShowLiveReading(Reading(position));
+        const QImage image = screen();
+        EXPECT_EQ(column(image, static_cast<std::uint32_t>(position)), CLivePosition::LineColor());
+        EXPECT_EQ(column(image, static_cast<std::uint32_t>(position - 40)), bare) << position;
+    }
+    m_chart->EndLiveReading();
+    EXPECT_EQ(column(screen(), 220), bare);
 }
 
 TEST_F(LivePositionTest, TheLineGoesWhenMonitoringEnds)

@@ -101,7 +101,9 @@ QRegion CLivePosition::Take(const IOStatus& status, const CChartLayout& layout,
 {
     m_bActive = true;
     m_status = status;
-    return Changed(m_painted, ShapeOf(status, layout, viewport));
+    const QRegion region = Changed(m_painted, ShapeOf(status, layout, viewport));
+    m_pending += region;
+    return region;
 }
 
 QRegion CLivePosition::End()
@@ -109,11 +111,14 @@ QRegion CLivePosition::End()
     if (!m_bActive)
         return {};
     m_bActive = false;
-    return Everything(m_painted);
+    const QRegion region = Everything(m_painted);
+    m_pending += region;
+    return region;
 }
 
 void CLivePosition::Paint(QPainter& painter, const CChartLayout& layout, const QRect& viewport)
 {
+    m_pending = QRegion();
     if (!m_bActive)
     {
         m_painted = SShape();

@@ -51,10 +51,17 @@ public:
     QRegion End();
     // After the chart's bars: draws the present reading and remembers where.
     void Paint(QPainter& painter, const CChartLayout& layout, const QRect& viewport);
+    // True when a paint of `region` is nothing but what readings asked for since the last paint,
+    // so the chart under it is as it was last drawn.
+    bool OnlyLive(const QRegion& region) const
+    {
+        return !m_pending.isEmpty() && (region - m_pending).isEmpty();
+    }
     const SShape& Painted() const { return m_painted; }
 
 private:
     bool m_bActive = false;
     IOStatus m_status;
     SShape m_painted;
+    QRegion m_pending;
 };

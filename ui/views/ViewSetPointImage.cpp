@@ -167,7 +167,7 @@ void CViewSetPointImage::UpdateScrollBars()
     horizontal->setSingleStep(std::max(1, span / 10));
 }
 
-void CViewSetPointImage::paintEvent(QPaintEvent*)
+void CViewSetPointImage::paintEvent(QPaintEvent* event)
 {
     QPainter painter(viewport());
     const QRect area = viewport()->rect();
@@ -177,6 +177,30 @@ void CViewSetPointImage::paintEvent(QPaintEvent*)
         painter.fillRect(area, Qt::white);
         return;
     }
+    const qreal ratio = viewport()->devicePixelRatioF();
+    if (m_live.OnlyLive(event->region()) && !m_liveChart.isNull() &&
+        m_liveChart.size() == (QSizeF(area.size()) * ratio).toSize())
+    {
+        for (const QRect& strip : event->region())
+            painter.drawImage(strip, m_liveChart,
+                              QRectF(QPointF(strip.topLeft()) * ratio, QSizeF(strip.size()) * ratio));
+        m_live.Paint(painter, m_liveLayout, area);
+        return;
+    }
+    if (m_live.IsActive())
+    {
+        // Drawn once into an image, so that the readings that follow repaint only their strips.
+        m_liveChart = QImage((QSizeF(area.size()) * ratio).toSize(), QImage::Format_ARGB32_Premultiplied);
+        m_liveChart.setDevicePixelRatio(ratio);
+        {
+            QPainter image(&m_liveChart);
+            m_liveLayout = DrawChart(image, *Program(), area, Options());
+        }
+        painter.drawImage(area.topLeft(), m_liveChart);
+        m_live.Paint(painter, m_liveLayout, area);
+        return;
+    }
+    m_liveChart = QImage();
     const CChartLayout layout = DrawChart(painter, *Program(), area, Options());
     m_live.Paint(painter, layout, area);
 }

@@ -10,6 +10,7 @@
 #include "live/LivePosition.h"
 
 #include <QAbstractScrollArea>
+#include <QImage>
 
 class CProgram;
 class CViewSetPoint;
@@ -112,4 +113,7 @@ private:
     SDrag m_drag;
     bool m_bGesture = false;
     CLivePosition m_live;
+    // While the live line is shown, the chart as last drawn: a reading repaints its strips from it.
+    QImage m_liveChart;
+    CChartLayout m_liveLayout;
 };
