@@ -4,10 +4,10 @@
 #include "Program.h"
 
 #include <algorithm>
+#include <limits>
 
 namespace
 {
-constexpr int kTickPitch = 40;
 // The handles are thin strips just outside a bar's ends, as tall as a value text's gap.
 constexpr int kHandleDepth = 3;
 constexpr int kHandleWidth = 2;
@@ -75,9 +75,139 @@ SChartHit CChartLayout::HitTest(const QPoint& point) const
     return hit;
 }
 
+QRect CChartLayout::RowBand(int row) const
+{
+    if (empty || row < 0 || row >= kChannels)
+        return QRect();
+    const QRect& r = rows[row];
+    const int lineHeight = metrics->LineHeight();
+    // Above: the on values standing on the bars. Below: the off values hanging 2 pixels under
+    // them, and the dwell type's caption.
+    const int top = r.top() - lineHeight - 1;
+    const int below = std::max(2 + lineHeight, 10 + metrics->Descent()) + 1;
+    const int bottom = r.top() + r.height() + below;
+    return QRect(background.left(), top, background.width(), bottom - top);
+}
+
+namespace
+{
+SChartText Text(const CChartMetrics& metrics, const QString& text, int x, int baseline)
+{
+    return {text, x, baseline, metrics.Width(text)};
+}
+
+// Centred horizontally in [left, right), baseline 2 pixels above `bottom`.
+SChartText Centred(const CChartMetrics& metrics, const QString& text, int left, int right, int bottom)
+{
+    SChartText placed = Text(metrics, text, left, bottom - 2);
+    placed.x = left + (right - left - placed.width) / 2;
+    return placed;
+}
+
+void LayOutLegend(CChartLayout& layout, const CChartMetrics& metrics, const CProgram& program)
+{
+    // Each entry keeps its place unless the font makes the one before it too wide; then it moves
+    // right so that no two texts touch.
+    constexpr int kGap = 8;
+    const int left = layout.frame.left();
+    const int bottom = layout.frame.top() + 25;
+    SChartText captions = Centred(metrics, QStringLiteral("Color Captions:"), left + 10, left + 85, bottom);
+    captions.x = std::max(captions.x, left + 2);
+    layout.texts.push_back(captions);
+    int end = captions.x + captions.width;
+    const struct
+    {
+        int x;
+        const char* text;
+    } entries[] = {{110, "Angle Off"}, {205, "Time Off"}, {300, "Velocity"}};
+    for (int i = 0; i < 3; ++i)
+    {
+        const int swatch = std::max(left + entries[i].x, end + kGap + 4);
+        layout.swatchX[i] = swatch;
+        SChartText text = Centred(metrics, QString::fromLatin1(entries[i].text), swatch + 20, swatch + 70, bottom);
+        text.x = std::max(text.x, swatch + 15 + 4);
+        layout.texts.push_back(text);
+        end = text.x + text.width;
+    }
+    SChartText scale = Centred(metrics, QStringLiteral("Scale Factor:  %1").arg(program.GetScaleFactor()),
+                               left + 395, left + 455, bottom);
+    scale.x = std::max(scale.x, end + 2 * kGap);
+    layout.texts.push_back(scale);
+}
+
+void LayOutScale(CChartLayout& layout, const CChartMetrics& metrics, const CProgram& program)
+{
+    constexpr int kTickPitch = 40;
+        constexpr int kGap = 4;
+    const int left = layout.frame.left();
+    const int top = layout.frame.top();
+    const int right = layout.frame.left() + layout.frame.width();
+    const int barWidth = layout.RowWidth();
+    const int rowEnd = layout.labelRight + barWidth;
+
+    // A tick every 40 pixels with the value found there, its label a little left of it and
+    // held inside the scale; one that would run into the label before it is left out.
+    const uint32_t span = layout.lastValue - layout.firstValue;
+    const int tickBaseline = layout.headerY + 2 + metrics.Ascent();
+    int previousEnd = std::numeric_limits<int>::min() / 2;
+    for (int k = 1; k <= barWidth / kTickPitch; ++k)
+    {
+        SChartTick tick;
+        tick.x = layout.labelRight + kTickPitch * k;
+        const uint64_t value =
+            layout.firstValue + static_cast<uint64_t>(span) * kTickPitch * k / static_cast<uint64_t>(barWidth);
+        tick.label = Text(metrics, QString::number(value), tick.x - 5, tickBaseline);
+        tick.label.x = std::min(tick.label.x, rowEnd - tick.label.width);
+        if (tick.label.x < previousEnd + kGap)
+            tick.label = SChartText();
+        else
+            previousEnd = tick.label.x + tick.label.width;
+        layout.ticks.push_back(tick);
+    }
+
+    // The ends of the scale: its first value at the row start, its last ending at the row end.
+    layout.firstLabel = QString::number(layout.firstValue);
+    layout.lastLabel = QString::number(layout.lastValue - 1);
+    const int labelBaseline = top + 43 + metrics.Ascent();
+    const SChartText first = Text(metrics, layout.firstLabel, layout.labelRight, labelBaseline);
+    SChartText last = Text(metrics, layout.lastLabel, rowEnd - metrics.Width(layout.lastLabel), labelBaseline);
+    last.x = std::max(last.x, first.x + first.width + kGap);
+
+    // The headings share that line: "Channel" over the captions, the title centred over the
+    // rows and shortened rather than run over the scale's end labels.
+    layout.texts.push_back(Centred(metrics, QStringLiteral("Channel"), left, layout.labelRight, top + 50));
+    const QString title = QStringLiteral("SetPoints for Program : ") + QString::fromLatin1(program.GetName().c_str());
+    SChartText placed = Centred(metrics, title, left + 75, right, top + 50);
+    const int from = first.x + first.width + 2 * kGap;
+    const int to = last.x - 2 * kGap;
+    if (placed.width > to - from)
+    {
+        placed.text = metrics.Metrics().elidedText(title, Qt::ElideRight, std::max(to - from, 0));
+        placed.width = metrics.Width(placed.text);
+        placed.x = from;
+    }
+    else
+    {
+        placed.x = std::clamp(placed.x, from, to - placed.width);
+    }
+    if (!placed.text.isEmpty())
+        layout.texts.push_back(placed);
+    layout.texts.push_back(first);
+    if (last.x + last.width <= right + 12)
+        layout.texts.push_back(last);
+}
+} // namespace
+
 CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChartOptions& options)
 {
+    return LayoutChart(program, rect, options, CChartMetrics::Default());
+}
+
+CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChartOptions& options,
+                         std::shared_ptr<const CChartMetrics> metrics)
+{
     CChartLayout layout;
+    layout.metrics = std::move(metrics);
     layout.printing = options.printing;
     layout.rowPitch = options.printing ? 30 : 40;
     const int pad = options.printing ? 4 : 0;
@@ -92,6 +222,7 @@ CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChar
         layout.lastValue = options.lastValue;
     }
 
+    const CChartMetrics& text = *layout.metrics;
     const int left = rect.left();
     const int top = rect.top() - options.scrollY;
     const int right0 = rect.left() + rect.width();
@@ -99,7 +230,8 @@ CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChar
     const int bottom0 = std::max(rect.top() + rect.height(), top + CChartLayout::ContentHeight(options.printing) + 2);
     const int right = right0 - 12;
     const int bottom = bottom0 - 2;
-    const int barWidth = right - left - CChartLayout::kLabelWidth;
+    const int labelWidth = text.LabelWidth();
+    const int barWidth = right - left - labelWidth;
     layout.background = QRect(left, top, right0 - left, bottom0 - top);
     // Nothing to draw in a sliver: no bar width means nothing to divide by either.
     if (rect.width() < CChartLayout::kLabelWidth || barWidth <= 0 || rect.height() <= 0)
@@ -108,31 +240,22 @@ CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChar
     layout.frame = QRect(left, top, right - left, bottom - top);
     layout.legend = QRect(left, top, right - left, 30);
     layout.headerY = top + 55;
-    layout.labelRight = left + CChartLayout::kLabelWidth;
+    layout.labelRight = left + labelWidth;
     for (int i = 0; i < CChartLayout::kChannels; ++i)
     {
         const int y = top + 95 + i * layout.rowPitch;
         layout.rows[i] = QRect(layout.labelRight, y, barWidth, layout.barHeight);
+        layout.rowTypes[i] = program.GetDwellType(i);
     }
-
-    // Scale: a tick every 40 pixels with the value found there.
-    const uint32_t span = layout.lastValue - layout.firstValue;
-    for (int k = 1; k <= barWidth / kTickPitch; ++k)
-    {
-        SChartTick tick;
-        tick.x = layout.labelRight + kTickPitch * k;
-        const uint64_t value = layout.firstValue + static_cast<uint64_t>(span) * kTickPitch * k / static_cast<uint64_t>(barWidth);
-        tick.text = QString::number(value);
-        layout.ticks.push_back(tick);
-    }
-    layout.firstLabel = QString::number(layout.firstValue);
-    layout.lastLabel = QString::number(layout.lastValue - 1);
+    LayOutLegend(layout, text, program);
+    LayOutScale(layout, text, program);
 
     // Bars, in the order of the setpoint list.
     const std::vector<CSetPoint>& setPoints = program.GetSetPoints().Items();
     const int x0 = layout.RowX0();
     const int x1 = x0 + barWidth;
     const int fixedLength = barWidth * 15 / 100;
+    layout.bars.reserve(setPoints.size() + setPoints.size() / 2);
     for (size_t j = 0; j < setPoints.size(); ++j)
     {
         const CSetPoint& sp = setPoints[j];
@@ -140,7 +263,8 @@ CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChar
         if (channel < 1 || channel > static_cast<uint32_t>(CChartLayout::kChannels))
             continue;
         const QRect& row = layout.rows[channel - 1];
-        const uint32_t type = program.GetChannelDwellType(channel);
+        const uint32_t type = layout.rowTypes[channel - 1];
+        const bool marked = static_cast<int>(j) == options.movingSetPoint || static_cast<int>(j) == options.selectedSetPoint;
         auto add = [&](int from, int to, bool second)
         {
             from = std::max(from, x0);
@@ -152,6 +276,11 @@ CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChar
             bar.rect = QRect(from, row.top(), std::max(to - from, 1), row.height());
             bar.setPoint = static_cast<int>(j);
             bar.second = second;
+            bar.row = static_cast<int>(channel) - 1;
+            bar.type = type;
+            bar.on = sp.GetOn();
+            bar.off = sp.GetOff();
+            bar.marked = marked;
             layout.bars.push_back(bar);
         };
         const int xOn = layout.XFromValue(sp.GetOn());
@@ -181,4 +310,46 @@ CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChar
         }
     }
     return layout;
+}
+
+QRegion ChartDifference(const CChartLayout& before, const CChartLayout& after, const SChartOptions& beforeOptions,
+                        const SChartOptions& afterOptions)
+{
+    const QRegion whole = QRegion(before.background) | QRegion(after.background);
+    const bool sameFrame =
+        before.empty == after.empty && before.printing == after.printing && before.metrics == after.metrics &&
+        before.background == after.background && before.frame == after.frame && before.labelRight == after.labelRight &&
+        before.headerY == after.headerY && before.rowPitch == after.rowPitch && before.barHeight == after.barHeight &&
+        before.texts == after.texts && before.ticks == after.ticks && before.scaleFactor == after.scaleFactor &&
+        before.firstValue == after.firstValue && before.lastValue == after.lastValue &&
+        std::equal(std::begin(before.swatchX), std::end(before.swatchX), std::begin(after.swatchX)) &&
+        beforeOptions.showValues == afterOptions.showValues && beforeOptions.showGrid == afterOptions.showGrid;
+    if (!sameFrame)
+        return whole;
+    if (after.empty)
+        return QRegion();
+
+    // Each row's pieces in drawing order; what a piece shows is all but its setpoint's index,
+    // which a re-sort changes without changing a pixel.
+    std::vector<const SChartBar*> rowsBefore[CChartLayout::kChannels];
+    std::vector<const SChartBar*> rowsAfter[CChartLayout::kChannels];
+    for (const SChartBar& bar : before.bars)
+        rowsBefore[bar.row].push_back(&bar);
+    for (const SChartBar& bar : after.bars)
+        rowsAfter[bar.row].push_back(&bar);
+    auto same = [](const SChartBar* a, const SChartBar* b)
+    {
+        return a->rect == b->rect && a->second == b->second && a->type == b->type && a->on == b->on &&
+               a->off == b->off && a->marked == b->marked;
+    };
+    QRegion changed;
+    for (int row = 0; row < CChartLayout::kChannels; ++row)
+    {
+        const bool equal = before.rowTypes[row] == after.rowTypes[row] && before.rows[row] == after.rows[row] &&
+                           std::equal(rowsBefore[row].begin(), rowsBefore[row].end(), rowsAfter[row].begin(),
+                                      rowsAfter[row].end(), same);
+        if (!equal)
+            changed |= after.RowBand(row);
+    }
+    return changed;
 }

@@ -1,14 +1,18 @@
 #pragma once
-// Geometry of the setpoint chart of one program in a rectangle: rows, scale and every bar piece
-// with the setpoint it belongs to. The drawing uses exactly this geometry, so a view hit-tests
-// with what was drawn and converts pixels back to values with the exact inverse of the drawing.
+// Geometry of the setpoint chart of one program in a rectangle: rows, scale, the fixed texts and
+// every bar piece with the setpoint it belongs to. The drawing uses exactly this geometry, so a
+// view hit-tests with what was drawn and converts pixels back to values with the exact inverse
+// of the drawing.
 
+#include "ChartMetrics.h"
 #include "ChartOptions.h"
 
 #include <QRect>
+#include <QRegion>
 #include <QString>
 
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 class CProgram;
@@ -18,12 +22,32 @@ struct SChartBar
     QRect rect;        // the filled piece
     int setPoint = -1; // index in the program's setpoint list
     bool second = false; // the piece from the row start of a wrapped bar
+    int row = 0;       // channel - 1
+    uint32_t type = 0; // dwell type of its channel
+    uint32_t on = 0;
+    uint32_t off = 0;
+    bool marked = false; // selected or being moved: a black outline
+
+    bool operator==(const SChartBar&) const = default;
+};
+
+// A text at its place: `x` is its left end, `baseline` the y of its baseline.
+struct SChartText
+{
+    QString text;
+    int x = 0;
+    int baseline = 0;
+    int width = 0;
+
+    bool operator==(const SChartText&) const = default;
 };
 
 struct SChartTick
 {
     int x = 0;
-    QString text;
+    SChartText label; // empty where it would run into its neighbour
+
+    bool operator==(const SChartTick&) const = default;
 };
 
 // What the pointer is on: a bar, the handle of its on value (a strip above its left end) or of
@@ -46,25 +70,32 @@ struct SChartHit
 class CChartLayout
 {
 public:
-    static constexpr int kChannels = 32;
-    static constexpr int kLabelWidth = 80;
+    static constexpr int kChannels = CChartMetrics::kChannels;
+    // A rectangle narrower than this draws nothing.
+    static constexpr int kLabelWidth = CChartMetrics::kMinLabelWidth;
     // 95 + 32 rows of 40: the screen chart's full height.
     static int ContentHeight(bool printing) { return 95 + kChannels * (printing ? 30 : 40); }
 
     CChartLayout() = default;
     virtual ~CChartLayout() = default;
 
-    // Too narrow (under 80 pixels) or too flat to draw anything: nothing is drawn or hit.
+    // Too narrow or too flat to draw anything: nothing is drawn or hit.
     bool empty = true;
     bool printing = false;
+    std::shared_ptr<const CChartMetrics> metrics;
     QRect background; // the whole rectangle
     QRect frame;      // the chart without the 12-pixel right margin and 2-pixel bottom margin
     QRect legend;
     int headerY = 0;
-    int labelRight = 0; // x of the line right of the channel labels
+    int labelRight = 0; // x of the line right of the channel captions
     int rowPitch = 40;
     int barHeight = 15;
     QRect rows[kChannels]; // bar area of each channel
+    uint32_t rowTypes[kChannels] = {};
+    // Header, title, legend and the scale's end labels.
+    std::vector<SChartText> texts;
+    // Left ends of the legend's three colour swatches.
+    int swatchX[3] = {};
     std::vector<SChartTick> ticks;
     QString firstLabel, lastLabel;
     std::vector<SChartBar> bars;
@@ -83,6 +114,19 @@ public:
     SChartHit HitTest(const QPoint& point) const;
     int RowX0() const { return rows[0].left(); }
     int RowWidth() const { return rows[0].width(); }
+    // Everything row i draws (its captions, its bars and their values above and below), across
+    // the whole chart.
+    QRect RowBand(int row) const;
+    // The last line of the legend, the headings and the scale's labels under the header line.
+    int HeaderBottom() const { return headerY + 3 + metrics->LineHeight(); }
 };
 
 CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChartOptions& options);
+CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChartOptions& options,
+                         std::shared_ptr<const CChartMetrics> metrics);
+
+// Where a chart drawn as `after` differs from one drawn as `before`, in their common coordinates:
+// the bands of the rows whose bars, marks or captions changed. The whole rectangle when anything
+// else differs (size, scroll, scale, title, options).
+QRegion ChartDifference(const CChartLayout& before, const CChartLayout& after, const SChartOptions& beforeOptions,
+                        const SChartOptions& afterOptions);

@@ -3,9 +3,14 @@
 #include "DwellType.h"
 #include "Program.h"
 
-#include <QFont>
-#include <QFontMetrics>
+#include <QHash>
 #include <QPainter>
+#include <QPaintEngine>
+#include <QStaticText>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
 
 namespace
 {
@@ -33,186 +38,263 @@ QColor BarColour(uint32_t type)
     }
 }
 
-// A rectangle filled and outlined on its pixels, as the chart's boxes are: the outline is the
-// outermost ring of the rectangle.
+// Boxes and lines are filled pixel rectangles rather than stroked with a pen: a fill is many times
+// cheaper on raster devices, and it covers the same pixels at 1x while staying on the pixel grid
+// at 2x and on paper, where a 1-pixel pen straddles the edge of its pixels.
+void Outline(QPainter& painter, const QRect& rect, const QColor& border)
+{
+    if (rect.width() <= 2 || rect.height() <= 2)
+    {
+        painter.fillRect(rect, border);
+        return;
+    }
+    const int right = rect.left() + rect.width() - 1;
+    const int bottom = rect.top() + rect.height() - 1;
+    painter.fillRect(QRect(rect.left(), rect.top(), rect.width(), 1), border);
+    painter.fillRect(QRect(rect.left(), bottom, rect.width(), 1), border);
+    painter.fillRect(QRect(rect.left(), rect.top() + 1, 1, rect.height() - 2), border);
+    painter.fillRect(QRect(right, rect.top() + 1, 1, rect.height() - 2), border);
+}
+
+// Filled, with its outermost ring of pixels in the border colour.
 void Box(QPainter& painter, const QRect& rect, const QColor& fill, const QColor& border)
 {
-    painter.fillRect(rect, fill);
-    painter.setPen(QPen(border, 1));
-    painter.setBrush(Qt::NoBrush);
-    painter.drawRect(rect.adjusted(0, 0, -1, -1));
+    painter.fillRect(rect, border);
+    if (rect.width() > 2 && rect.height() > 2)
+        painter.fillRect(rect.adjusted(1, 1, -1, -1), fill);
 }
 
-void Line(QPainter& painter, int xa, int ya, int xb, int yb, const QColor& colour = Qt::black)
+// Both end points included.
+void HLine(QPainter& painter, int xa, int xb, int y, const QColor& colour = Qt::black)
 {
-    painter.setPen(QPen(colour, 1));
-    painter.drawLine(xa, ya, xb, yb);
+    painter.fillRect(QRect(std::min(xa, xb), y, std::abs(xb - xa) + 1, 1), colour);
 }
 
-// Centred horizontally in [left, right), baseline 2 pixels above `bottom`.
-void Centred(QPainter& painter, int left, int right, int bottom, const QString& text)
+void VLine(QPainter& painter, int x, int ya, int yb, const QColor& colour = Qt::black)
 {
-    const QFontMetrics metrics(painter.font(), painter.device());
-    const int width = metrics.horizontalAdvance(text);
-    painter.drawText(left + (right - left - width) / 2, bottom - 2, text);
+    painter.fillRect(QRect(x, std::min(ya, yb), 1, std::abs(yb - ya) + 1), colour);
 }
 
-// Top-left corner at (x, y).
-void TopLeft(QPainter& painter, int x, int y, const QString& text)
+bool Reaches(const QRect& band, const QRect& exposed)
 {
-    const QFontMetrics metrics(painter.font(), painter.device());
-    painter.drawText(x, y + metrics.ascent(), text);
+    return band.bottom() >= exposed.top() && band.top() <= exposed.bottom();
 }
+
+// Whether a text laid out once lands on exactly the pixels drawText gives it: on raster devices
+// at whole-pixel offsets and whole scale factors. At 1.5x the two round the baseline differently.
+bool KeepsPixels(const QPainter& painter)
+{
+    if (painter.paintEngine() == nullptr || painter.paintEngine()->type() != QPaintEngine::Raster)
+        return false;
+    const QTransform t = painter.deviceTransform();
+    auto whole = [](qreal v) { return v == std::floor(v); };
+    return t.type() <= QTransform::TxScale && t.m11() == t.m22() && t.m11() >= 1 && whole(t.m11()) &&
+           whole(t.dx()) && whole(t.dy());
+}
+
+// Laying out a text costs far more than drawing it, and a screen chart draws the same few
+// hundred numbers and captions on every paint: there each text is laid out once and kept.
+// Printers get plain text runs, as they always did.
+class CTextWriter
+{
+public:
+    CTextWriter(QPainter& painter, const CChartMetrics& metrics)
+        : m_painter(painter), m_metrics(metrics), m_cached(KeepsPixels(painter))
+    {
+        Cache& cache = TheCache();
+        if (cache.font != metrics.Font() || cache.texts.size() > kMaxTexts)
+        {
+            cache.texts.clear();
+            cache.font = metrics.Font();
+            cache.ascent = QFontMetricsF(metrics.Font()).ascent();
+        }
+    }
+
+    int Width(const QString& text)
+    {
+        return m_cached ? Find(text).width : m_metrics.Width(text);
+    }
+
+    void Draw(int x, int baseline, const QString& text)
+    {
+        if (text.isEmpty())
+            return;
+        if (!m_cached)
+            m_painter.drawText(x, baseline, text);
+        else
+            m_painter.drawStaticText(QPointF(x, baseline - TheCache().ascent), Find(text).text);
+    }
+    void Draw(const SChartText& text) { Draw(text.x, text.baseline, text.text); }
+
+private:
+    static constexpr qsizetype kMaxTexts = 8192;
+    struct SText
+    {
+        QStaticText text;
+        int width = 0;
+    };
+    struct Cache
+    {
+        QFont font;
+        qreal ascent = 0;
+        QHash<QString, SText> texts;
+    };
+
+    const SText& Find(const QString& text)
+    {
+        Cache& cache = TheCache();
+        auto it = cache.texts.find(text);
+        if (it == cache.texts.end())
+        {
+            SText entry{QStaticText(text), m_metrics.Width(text)};
+            entry.text.setTextFormat(Qt::PlainText);
+            entry.text.setPerformanceHint(QStaticText::AggressiveCaching);
+            entry.text.prepare(m_painter.transform(), m_metrics.Font());
+            it = cache.texts.insert(text, entry);
+        }
+        return *it;
+    }
+
+    static Cache& TheCache()
+    {
+        thread_local Cache cache;
+        return cache;
+    }
+
+    QPainter& m_painter;
+    const CChartMetrics& m_metrics;
+    bool m_cached;
+};
+
 } // namespace
-
-QFont ChartFont()
-{
-    QFont font(QStringLiteral("Liberation Sans"));
-    font.setStyleHint(QFont::SansSerif);
-    font.setPixelSize(12);
-    font.setWeight(QFont::Medium);
-    return font;
-}
 
 CChartLayout DrawChart(QPainter& painter, const CProgram& program, const QRect& rect,
                        const SChartOptions& options)
 {
     CChartLayout layout = LayoutChart(program, rect, options);
-    DrawChart(painter, program, layout, options);
+    DrawChart(painter, layout, options);
     return layout;
 }
 
-void DrawChart(QPainter& painter, const CProgram& program, const CChartLayout& layout,
-               const SChartOptions& options)
+void DrawChart(QPainter& painter, const CChartLayout& layout, const SChartOptions& options,
+               const QRect& exposedArea)
 {
     if (layout.empty)
+        return;
+    const CChartMetrics& text = *layout.metrics;
+    const QRect exposed = exposedArea.isEmpty() ? layout.background : exposedArea & layout.background;
+    if (exposed.isEmpty())
         return;
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing, false);
     painter.setRenderHint(QPainter::TextAntialiasing, true);
-    painter.setFont(ChartFont());
+    painter.setFont(text.Font());
     painter.setBackgroundMode(Qt::TransparentMode);
+    CTextWriter writer(painter, text);
 
     const QRect& frame = layout.frame;
     const int left = frame.left();
     const int top = frame.top();
     const int right = frame.left() + frame.width();
     const int bottom = frame.top() + frame.height();
-    Box(painter, layout.background, Qt::white, Qt::black);
-    Box(painter, frame, Qt::white, Qt::black);
-    Box(painter, layout.legend, kLegendFill, kOutline);
-    Line(painter, left, top + 30, right, top + 30);
-    Line(painter, left, layout.headerY, right, layout.headerY);
-    Line(painter, layout.labelRight, layout.headerY, layout.labelRight, bottom);
-    painter.setPen(Qt::black);
-    Centred(painter, left, left + 75, top + 50, QStringLiteral("Channel"));
-    Centred(painter, left + 75, right, top + 50,
-            QStringLiteral("SetPoints for Program : ") + QString::fromLatin1(program.GetName().c_str()));
-    Line(painter, right - 1, top + 31, right - 1, top + 55, Qt::white);
+    // One white fill for the whole picture; the frame inside it is only outlined.
+    painter.fillRect(exposed, Qt::white);
+    Outline(painter, layout.background, Qt::black);
+    Outline(painter, frame, Qt::black);
 
-    // Legend.
-    painter.setPen(Qt::black);
-    Centred(painter, left + 10, left + 85, top + 25, QStringLiteral("Color Captions:"));
-    const struct
+    if (exposed.top() <= layout.HeaderBottom())
     {
-        int x;
-        QColor colour;
-        const char* text;
-    } swatches[] = {{110, kAngleOff, "Angle Off"}, {205, kTimeOff, "Time Off"}, {300, kSpeed, "Velocity"}};
-    for (const auto& swatch : swatches)
-    {
-        Box(painter, QRect(left + swatch.x, top + 10, 15, 15), swatch.colour, kOutline);
+        Box(painter, layout.legend, kLegendFill, kOutline);
+        HLine(painter, left, right, top + 30);
+        HLine(painter, left, right, layout.headerY);
+        VLine(painter, right - 1, top + 31, top + 55, Qt::white);
+        const QColor swatches[] = {kAngleOff, kTimeOff, kSpeed};
+        for (int i = 0; i < 3; ++i)
+            Box(painter, QRect(layout.swatchX[i], top + 10, 15, 15), swatches[i], kOutline);
+        for (const SChartTick& tick : layout.ticks)
+            VLine(painter, tick.x, layout.headerY, layout.headerY + 3);
         painter.setPen(Qt::black);
-        Centred(painter, left + swatch.x + 20, left + swatch.x + 70, top + 25,
-                QString::fromLatin1(swatch.text));
+        for (const SChartText& placed : layout.texts)
+            writer.Draw(placed);
+        for (const SChartTick& tick : layout.ticks)
+            writer.Draw(tick.label);
     }
-    Centred(painter, left + 395, left + 455, top + 25,
-            QStringLiteral("Scale Factor:  %1").arg(program.GetScaleFactor()));
-
-    // Scale.
-    const int barWidth = layout.RowWidth();
-    const QFontMetrics metrics(painter.font(), painter.device());
-    for (const SChartTick& tick : layout.ticks)
-    {
-        Line(painter, tick.x, layout.headerY, tick.x, layout.headerY + 3);
-        const int k40 = tick.x - layout.labelRight;
-        const int x = tick.x - 5 - (k40 + 9 > barWidth ? 14 : 0);
-        painter.setPen(Qt::black);
-        TopLeft(painter, x, layout.headerY + 2, tick.text);
-    }
-    painter.setPen(Qt::black);
-    TopLeft(painter, layout.labelRight, top + 45 - 2, layout.firstLabel);
-    TopLeft(painter, layout.labelRight + barWidth - 3 * static_cast<int>(layout.lastLabel.size()),
-            top + 45 - 2, layout.lastLabel);
+    VLine(painter, layout.labelRight, layout.headerY, bottom);
 
     if (options.showGrid)
     {
         for (int x = layout.labelRight; x < right; x += 40)
-            Line(painter, x, top + 56, x, bottom - 1, kGrid);
+            VLine(painter, x, top + 56, bottom - 1, kGrid);
     }
 
-    // Rows.
+    // Rows: only those that reach into the exposed area, with their captions.
+    bool drawn[CChartLayout::kChannels] = {};
     for (int i = 0; i < CChartLayout::kChannels; ++i)
     {
+        drawn[i] = Reaches(layout.RowBand(i), exposed);
+        if (!drawn[i])
+            continue;
         const QRect& row = layout.rows[i];
-        const uint32_t type = program.GetDwellType(i);
-        painter.setPen(Qt::black);
-        Centred(painter, left, layout.labelRight, row.top() + row.height(),
-                QStringLiteral("Channel %1").arg(i + 1));
+        const uint32_t type = layout.rowTypes[i];
         if (type != DwellSpeedSwitch)
         {
             Box(painter, row, kRowFill, Qt::black);
         }
         else
         {
-            Line(painter, row.left(), row.top(), row.left(), row.top() + row.height());
-            Line(painter, row.left() + row.width() - 1, row.top(), row.left() + row.width() - 1,
-                 row.top() + row.height());
+            VLine(painter, row.left(), row.top(), row.top() + row.height());
+            VLine(painter, row.left() + row.width() - 1, row.top(), row.top() + row.height());
         }
         painter.setPen(Qt::black);
-        Centred(painter, left, layout.labelRight, row.top() + row.height() + 12,
-                QStringLiteral("(%1)").arg(QString::fromLatin1(DwellTypeShortText(type).c_str())));
+        const int columnWidth = layout.labelRight - left;
+        writer.Draw(left + (columnWidth - text.ChannelWidth(i)) / 2, row.top() + row.height() - 2,
+                    text.ChannelText(i));
+        writer.Draw(left + (columnWidth - text.CaptionWidth(type)) / 2, row.top() + row.height() + 10,
+                    text.CaptionText(type));
     }
 
     // Bars, then their values on top.
-    const std::vector<CSetPoint>& setPoints = program.GetSetPoints().Items();
     for (const SChartBar& bar : layout.bars)
     {
-        const CSetPoint& sp = setPoints[static_cast<size_t>(bar.setPoint)];
-        const uint32_t type = program.GetChannelDwellType(sp.GetChannel());
-        const bool marked = bar.setPoint == options.movingSetPoint || bar.setPoint == options.selectedSetPoint;
-        Box(painter, bar.rect, BarColour(type), marked ? QColor(Qt::black) : kOutline);
+        if (drawn[bar.row])
+            Box(painter, bar.rect, BarColour(bar.type), bar.marked ? QColor(Qt::black) : kOutline);
     }
     if (options.showValues)
     {
         painter.setPen(Qt::black);
+        const int rowStart = layout.RowX0();
+        const int rowEnd = rowStart + layout.RowWidth();
         for (size_t k = 0; k < layout.bars.size(); ++k)
         {
             const SChartBar& bar = layout.bars[k];
-            if (bar.second)
+            if (bar.second || !drawn[bar.row])
                 continue;
-            const CSetPoint& sp = setPoints[static_cast<size_t>(bar.setPoint)];
-            const uint32_t type = program.GetChannelDwellType(sp.GetChannel());
             const QRect* last = &bar.rect;
             if (k + 1 < layout.bars.size() && layout.bars[k + 1].second &&
                 layout.bars[k + 1].setPoint == bar.setPoint)
             {
                 last = &layout.bars[k + 1].rect;
             }
-            QString on = QString::number(sp.GetOn());
-            QString off = QString::number(sp.GetOff());
-            if (type == DwellSpeedSwitch)
+            QString on = QString::number(bar.on);
+            QString off = QString::number(bar.off);
+            if (bar.type == DwellSpeedSwitch)
             {
                 on += QStringLiteral(" RPM");
                 off += QStringLiteral(" RPM");
             }
-            else if (type == DwellAngleOnTimeOff)
+            else if (bar.type == DwellAngleOnTimeOff)
             {
                 off += QStringLiteral(" MSec");
             }
-            painter.drawText(bar.rect.left(), bar.rect.top() - metrics.descent(), on);
+            // Standing on the bar's left end and hanging under its right end, but never past the
+            // row's ends, where they would be cut or run into the captions.
+            const int onWidth = writer.Width(on);
+            const int onX = std::max(std::min(bar.rect.left(), rowEnd - onWidth), rowStart);
+            writer.Draw(onX, bar.rect.top() - text.Descent(), on);
+            const int offWidth = writer.Width(off);
             const int end = last->left() + last->width();
-            TopLeft(painter, end - metrics.horizontalAdvance(off), last->top() + last->height() + 2, off);
+            const int offX = std::min(std::max(end - offWidth, rowStart), rowEnd - offWidth);
+            writer.Draw(offX, last->top() + last->height() + 2 + text.Ascent(), off);
         }
     }
     painter.restore();

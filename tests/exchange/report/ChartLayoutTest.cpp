@@ -3,6 +3,7 @@
 
 #include "FileTestSupport.h"
 #include "ProjectBuilders.h"
+#include "ChartTestMetrics.h"
 #include "report/ChartLayout.h"
 
 #include <gtest/gtest.h>
@@ -32,7 +33,7 @@ protected:
 TEST_F(ChartLayoutTest, BarsSitWhereTheirValuesAre)
 {
     // 452 wide: bar width 452 - 12 - 80 = 360, one pixel per degree.
-    const CChartLayout layout = LayoutChart(m_program, QRect(0, 0, 452, 600), {});
+    const CChartLayout layout = LayoutChart(m_program, QRect(0, 0, 452, 600), {}, NarrowCaptions());
     ASSERT_FALSE(layout.empty);
     EXPECT_EQ(layout.RowX0(), 80);
     EXPECT_EQ(layout.RowWidth(), 360);
@@ -63,7 +64,7 @@ TEST_F(ChartLayoutTest, BarsSitWhereTheirValuesAre)
 
 TEST_F(ChartLayoutTest, HitsNameTheirSetPointAlsoAfterAWrappedBar)
 {
-    const CChartLayout layout = LayoutChart(m_program, QRect(0, 0, 452, 600), {});
+    const CChartLayout layout = LayoutChart(m_program, QRect(0, 0, 452, 600), {}, NarrowCaptions());
     const struct
     {
         QPoint point;
@@ -103,7 +104,7 @@ TEST_F(ChartLayoutTest, PixelToValueIsTheExactInverse)
         SChartOptions options;
         options.firstValue = view.first;
         options.lastValue = view.last;
-        const CChartLayout layout = LayoutChart(m_program, QRect(0, 0, view.width, 600), options);
+        const CChartLayout layout = LayoutChart(m_program, QRect(0, 0, view.width, 600), options, NarrowCaptions());
         SCOPED_TRACE(view.width);
         for (uint32_t v = layout.firstValue; v < layout.lastValue; ++v)
             ASSERT_EQ(layout.ValueFromX(layout.XFromValue(v)), v) << v;
@@ -113,7 +114,7 @@ TEST_F(ChartLayoutTest, PixelToValueIsTheExactInverse)
     }
     // Fewer pixels than values: a pixel gives the first value drawn there, so a press that does
     // not move gives back a value that maps to the same pixel.
-    const CChartLayout narrow = LayoutChart(m_program, QRect(0, 0, 272, 600), {});
+    const CChartLayout narrow = LayoutChart(m_program, QRect(0, 0, 272, 600), {}, NarrowCaptions());
     for (uint32_t v = 0; v < 360; ++v)
         ASSERT_EQ(narrow.XFromValue(narrow.ValueFromX(narrow.XFromValue(v))), narrow.XFromValue(v));
 }
@@ -123,7 +124,7 @@ TEST_F(ChartLayoutTest, ZoomShowsOnlyTheVisibleStretch)
     SChartOptions options;
     options.firstValue = 80;
     options.lastValue = 130; // 50 values on 360 pixels
-    const CChartLayout layout = LayoutChart(m_program, QRect(0, 0, 452, 600), options);
+    const CChartLayout layout = LayoutChart(m_program, QRect(0, 0, 452, 600), options, NarrowCaptions());
     // Only (90, 120) is in view; the wrapped bar's pieces (300 ..) and (.. 60) are not.
     std::vector<int> seen;
     for (const SChartBar& bar : layout.bars)
@@ -142,7 +143,7 @@ TEST_F(ChartLayoutTest, NarrowOrFlatRectanglesDrawNothing)
     for (const QRect& rect : {QRect(0, 0, 79, 600), QRect(0, 0, 92, 600), QRect(0, 0, 0, 0),
                               QRect(0, 0, 400, 0), QRect(0, 0, -30, 600)})
     {
-        const CChartLayout layout = LayoutChart(m_program, rect, {});
+        const CChartLayout layout = LayoutChart(m_program, rect, {}, NarrowCaptions());
         EXPECT_TRUE(layout.empty);
         EXPECT_TRUE(layout.bars.empty());
         EXPECT_EQ(layout.HitTest(QPoint(85, 100)).kind, ChartHitKind::None);
@@ -154,12 +155,12 @@ TEST_F(ChartLayoutTest, ScrollingMovesTheRowsUp)
 {
     SChartOptions options;
     options.scrollY = 200;
-    const CChartLayout layout = LayoutChart(m_program, QRect(0, 0, 452, 600), options);
+    const CChartLayout layout = LayoutChart(m_program, QRect(0, 0, 452, 600), options, NarrowCaptions());
     EXPECT_EQ(layout.rows[0].top(), 95 - 200);
     EXPECT_EQ(layout.HitTest(QPoint(200, 260 - 200)).setPoint, 2);
     // The print rows are narrower and closer.
     options = {};
     options.printing = true;
-    const CChartLayout print = LayoutChart(m_program, QRect(0, 0, 452, 1100), options);
+    const CChartLayout print = LayoutChart(m_program, QRect(0, 0, 452, 1100), options, NarrowCaptions());
     EXPECT_EQ(print.rows[1], QRect(80, 125, 360, 11));
 }

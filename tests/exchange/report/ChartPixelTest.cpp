@@ -1,6 +1,7 @@
 // The chart as drawn: pixels where a bar must be and must not be.
 
 #include "FileTestSupport.h"
+#include "ChartTestMetrics.h"
 #include "ProjectBuilders.h"
 #include "report/ChartPainter.h"
 
@@ -28,7 +29,7 @@ protected:
         QImage image(width, 1400, QImage::Format_RGB32);
         image.fill(Qt::magenta); // anything the chart leaves undrawn stands out
         QPainter painter(&image);
-        DrawChart(painter, program, QRect(0, 0, width, 1400), options);
+        DrawChart(painter, LayoutChart(program, QRect(0, 0, width, 1400), options, NarrowCaptions()), options);
         return image;
     }
 };

@@ -1,0 +1,112 @@
+// The chart's texts fit their places at any font size and at 2x: nothing is drawn outside the
+// chart's rectangle (a caption cut at the left edge, a scale label past the right one), and no
+// caption or value runs into the line between the captions and the rows.
+
+#include "FileTestSupport.h"
+#include "ProjectBuilders.h"
+#include "report/ChartPainter.h"
+
+#include <QImage>
+#include <QPainter>
+
+#include <gtest/gtest.h>
+
+using filetest::AppFixture;
+
+namespace
+{
+const QRgb kUntouched = qRgb(255, 0, 255);
+
+class ChartFitTest : public AppFixture
+{
+protected:
+    // Every dwell type, and values at both ends of the rows, where their texts are most likely to
+    // stick out: an off value at the row start, on values at its end, long speed and time texts.
+    static CProgram Crowded()
+    {
+        CProgram program = filetest::MakeProgram(1, "Press line with a long name 31");
+        EXPECT_TRUE(program.SetDwellType(DwellSpeedSwitch, 4));
+        EXPECT_TRUE(program.SetDwellType(DwellAngleOnTimeOff, 5));
+        EXPECT_TRUE(program.SetDwellType(DwellNotUsed, 31));
+        filetest::AddSetPoint(program, 1, 0, 3);
+        filetest::AddSetPoint(program, 1, 350, 359);
+        filetest::AddSetPoint(program, 2, 300, 2);
+        filetest::AddSetPoint(program, 5, 1000, 1023);
+        filetest::AddSetPoint(program, 6, 355, 4095);
+        filetest::AddSetPoint(program, 32, 0, 359);
+        return program;
+    }
+};
+} // namespace
+
+TEST_F(ChartFitTest, TextsStayInsideTheChartAndOffTheCaptionLine)
+{
+    const CProgram program = Crowded();
+    const QRect chart(30, 20, 640, CChartLayout::ContentHeight(false) + 2);
+    for (const int pixels : {9, 12, 16, 20})
+    {
+        for (const qreal ratio : {1.0, 2.0})
+        {
+            SCOPED_TRACE(testing::Message() << pixels << " px at " << ratio << "x");
+            QFont font = ChartFont();
+            font.setPixelSize(pixels);
+            const CChartLayout layout = LayoutChart(program, chart, {}, std::make_shared<const CChartMetrics>(font));
+            ASSERT_FALSE(layout.empty);
+            const QSize logical(chart.right() + 31, chart.bottom() + 21);
+            QImage image(logical * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(kUntouched);
+            {
+                QPainter painter(&image);
+                DrawChart(painter, layout, {});
+            }
+            auto at = [&](int x, int y) { return image.pixel(static_cast<int>(x * ratio), static_cast<int>(y * ratio)); };
+            int outside = 0;
+            for (int y = 0; y < logical.height(); ++y)
+            {
+                for (int x = 0; x < logical.width(); ++x)
+                {
+                    if (!chart.contains(x, y) && at(x, y) != kUntouched)
+                        ++outside;
+                }
+            }
+            EXPECT_EQ(outside, 0) << "pixels drawn outside the chart";
+            // Two pixels inside each edge of the caption column stay white below the header.
+            int crowded = 0;
+            for (int y = layout.headerY + 1; y < layout.frame.bottom(); ++y)
+            {
+                for (const int x : {chart.left() + 1, chart.left() + 2, layout.labelRight - 2, layout.labelRight - 1})
+                    crowded += at(x, y) == qRgb(255, 255, 255) ? 0 : 1;
+            }
+            EXPECT_EQ(crowded, 0) << "a text touches an edge of the caption column";
+        }
+    }
+}
+
+TEST_F(ChartFitTest, TheScaleEndsAtTheRowsEndsAndItsLabelsNeverOverlap)
+{
+    const CProgram program = Crowded();
+    for (const int width : {300, 452, 1111, 1600})
+    {
+        SCOPED_TRACE(width);
+        const CChartLayout layout = LayoutChart(program, QRect(0, 0, width, 1400), {});
+        const int rowEnd = layout.RowX0() + layout.RowWidth();
+        const SChartText* last = nullptr;
+        for (const SChartText& text : layout.texts)
+        {
+            if (text.text == layout.lastLabel)
+                last = &text;
+        }
+        ASSERT_NE(last, nullptr);
+        EXPECT_EQ(last->x + last->width, rowEnd);
+        int previousEnd = layout.RowX0();
+        for (const SChartTick& tick : layout.ticks)
+        {
+            if (tick.label.text.isEmpty())
+                continue;
+            EXPECT_GT(tick.label.x, previousEnd) << tick.label.text.toStdString();
+            EXPECT_LE(tick.label.x + tick.label.width, rowEnd) << tick.label.text.toStdString();
+            previousEnd = tick.label.x + tick.label.width;
+        }
+    }
+}
