@@ -1,6 +1,8 @@
 // Times the chart pane with a program of 256 setpoints in a 1600 x 1000 pane: a full repaint,
-// and one drag step (a mouse move that changes the setpoint in the model, then the repaint).
-// Prints the median and the slowest of each; targets: both under 4 ms.
+// and one drag step (a mouse move that changes the setpoint in the model, then the repaint the
+// event loop makes of what it left to paint). For comparison also a drag step followed by a
+// repaint of the whole pane, and the paint of a scrolled chart.
+// Prints the median and the slowest of each; targets: all under 4 ms.
 // zorve-bench-ui-chart [repetitions]
 #include "ChartLayout.h"
 #include "Limits.h"
@@ -12,6 +14,7 @@
 #include "ZORVEApp.h"
 
 #include <QApplication>
+#include <QFrame>
 #include <QHBoxLayout>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -52,6 +55,32 @@ Figures Time(int repetitions, const std::function<void(int)>& work)
     }
     std::sort(runs.begin(), runs.end());
     return {runs[runs.size() / 2], runs.back()};
+}
+
+// Counts the pixels the pane paints, to show that a drag step repaints only its row.
+class CPaintCounter : public QObject
+{
+public:
+    long long pixels = 0;
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+        {
+            const QRect rect = static_cast<QPaintEvent*>(event)->rect();
+            pixels += static_cast<long long>(rect.width()) * rect.height();
+            ++paints;
+        }
+        return QObject::eventFilter(watched, event);
+    }
+};
+
+// What the event loop does next with the repaints a change asked for.
+void PaintPending()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::UpdateRequest);
 }
 
 void Mouse(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButtons held)
@@ -105,7 +134,8 @@ int main(int argc, char** argv)
     layout->addWidget(chart);
     window.show();
     programs->List()->SelectOnly(0);
-    chart->setFixedSize(1600 + chart->verticalScrollBar()->sizeHint().width(), 1000);
+    const int frame = 2 * chart->frameWidth();
+    chart->setFixedSize(1600 + chart->verticalScrollBar()->sizeHint().width() + frame, 1000 + frame);
     window.adjustSize();
     QApplication::processEvents();
     std::printf("chart viewport %d x %d, %d setpoints\n", chart->viewport()->width(),
@@ -126,7 +156,24 @@ int main(int argc, char** argv)
         }
     }
     Mouse(chart->viewport(), QEvent::MouseButtonPress, grip, Qt::LeftButton);
+    PaintPending();
+    CPaintCounter counter;
+    chart->viewport()->installEventFilter(&counter);
     met = Report("drag step (move, model, repaint)",
+                 Time(repetitions,
+                      [chart, grip](int i)
+                      {
+                          Mouse(chart->viewport(), QEvent::MouseMove,
+                                grip + QPoint(i % 2 == 0 ? 7 : -7, 0), Qt::LeftButton);
+                          PaintPending();
+                      }),
+                 4.0) &&
+          met;
+    chart->viewport()->removeEventFilter(&counter);
+    const double area = static_cast<double>(chart->viewport()->width()) * chart->viewport()->height();
+    std::printf("%-40s %d paints of %.1f %% of the pane each\n", "  of which painted", counter.paints,
+                counter.paints > 0 ? 100.0 * static_cast<double>(counter.pixels) / counter.paints / area : 0.0);
+    met = Report("drag step, whole pane repainted",
                  Time(repetitions,
                       [chart, grip](int i)
                       {
@@ -137,6 +184,14 @@ int main(int argc, char** argv)
                  4.0) &&
           met;
     Mouse(chart->viewport(), QEvent::MouseButtonRelease, grip, Qt::NoButton);
+    PaintPending();
+
+    // Scrolled to the last rows: other rows, the same work.
+    chart->verticalScrollBar()->setValue(chart->verticalScrollBar()->maximum());
+    PaintPending();
+    met = Report("repaint, scrolled to the end", Time(repetitions, [chart](int) { chart->viewport()->repaint(); }),
+                 4.0) &&
+          met;
     theApp.SetMessageService(nullptr);
     return met ? 0 : 1;
 }

@@ -69,7 +69,7 @@ void CViewSetPointImage::SetSetPointView(CViewSetPoint* view)
 void CViewSetPointImage::SetShowValues(bool show)
 {
     m_bShowValues = show;
-    viewport()->update();
+    Changed();
 }
 
 void CViewSetPointImage::SetZoomLevel(int level, int anchorX)
@@ -93,7 +93,7 @@ void CViewSetPointImage::SetZoomLevel(int level, int anchorX)
             static_cast<int64_t>(value) - (static_cast<int64_t>(x) - after.RowX0()) * span / after.RowWidth();
         horizontalScrollBar()->setValue(static_cast<int>(std::max<int64_t>(first, 0)));
     }
-    viewport()->update();
+    Changed();
 }
 
 const CProgram* CViewSetPointImage::Program() const
@@ -146,7 +146,24 @@ CChartLayout CViewSetPointImage::Layout() const
 void CViewSetPointImage::Changed()
 {
     UpdateScrollBars();
-    viewport()->update();
+    // Only the rows that look different from the last state asked for are painted again: a drag
+    // step or a nudge repaints one row, a new selection two. Whatever else changed (size, scroll,
+    // zoom, the program itself) makes the difference the whole chart.
+    const SChartOptions options = Options();
+    CChartLayout layout = LayoutChart(*Program(), viewport()->rect(), options);
+    if (m_bShown)
+    {
+        const QRegion changed = ChartDifference(m_shown, layout, m_shownOptions, options) & viewport()->rect();
+        if (!changed.isEmpty())
+            viewport()->update(changed);
+    }
+    else
+    {
+        viewport()->update();
+    }
+    m_shown = std::move(layout);
+    m_shownOptions = options;
+    m_bShown = true;
 }
 
 void CViewSetPointImage::UpdateScrollBars()
@@ -201,7 +218,10 @@ void CViewSetPointImage::paintEvent(QPaintEvent* event)
         return;
     }
     m_liveChart = QImage();
-    const CChartLayout layout = DrawChart(painter, *Program(), area, Options());
+    // The rows outside the paint's rectangle are left out, not only clipped.
+    const SChartOptions options = Options();
+    const CChartLayout layout = LayoutChart(*Program(), area, options);
+    DrawChart(painter, layout, options, event->rect());
     m_live.Paint(painter, layout, area);
 }
 
@@ -227,7 +247,7 @@ void CViewSetPointImage::resizeEvent(QResizeEvent* event)
 
 void CViewSetPointImage::scrollContentsBy(int, int)
 {
-    viewport()->update();
+    Changed();
 }
 
 void CViewSetPointImage::SelectRow(int row)
@@ -321,7 +341,7 @@ void CViewSetPointImage::mousePressEvent(QMouseEvent* event)
     m_drag.on = setPoint.GetOn();
     m_drag.off = setPoint.GetOff();
     BeginGesture();
-    viewport()->update();
+    Changed();
 }
 
 void CViewSetPointImage::Drag(int x)
@@ -411,8 +431,8 @@ void CViewSetPointImage::mouseMoveEvent(QMouseEvent* event)
     const QPoint point = event->position().toPoint();
     if (m_drag.active)
     {
+        // The model's change notices repaint the row; nothing to do when the step was refused.
         Drag(point.x());
-        viewport()->update();
         return;
     }
     const SChartHit hit = Layout().HitTest(point);
@@ -438,7 +458,7 @@ void CViewSetPointImage::mouseReleaseEvent(QMouseEvent* event)
         Drag(event->position().toPoint().x());
         m_drag = SDrag();
         EndGesture();
-        viewport()->update();
+        Changed();
         return;
     }
     QAbstractScrollArea::mouseReleaseEvent(event);

@@ -112,6 +112,10 @@ private:
     int m_nZoom = 1;
     SDrag m_drag;
     bool m_bGesture = false;
+    // The chart as the last repaint request left it, to find what the next change alters.
+    CChartLayout m_shown;
+    SChartOptions m_shownOptions;
+    bool m_bShown = false;
     CLivePosition m_live;
     // While the live line is shown, the chart as last drawn: a reading repaints its strips from it.
     QImage m_liveChart;
