@@ -173,7 +173,12 @@ TEST_F(BackupWindowTest, TheMenuOpensABackupAfterTheSaveChangesQuestion)
         ASSERT_EQ(m_messages.Count(), 1u);
         EXPECT_EQ(stayedOpen, !c.opened);
         if (c.opened)
+        {
             EXPECT_EQ(ProjectBytes(), m_large);
+            // A plain Save must not write over the kept copy.
+            EXPECT_EQ(m_frame->Document().GetPathName(), "");
+            EXPECT_EQ(m_frame->windowTitle(), "Untitled[*] - DRAXO");
+        }
         else
             EXPECT_EQ(theApp.m_programs.GetCount(), 1) << "the open project stays";
     }

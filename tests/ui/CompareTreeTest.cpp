@@ -75,7 +75,7 @@ const std::vector<STreeCase>& TreeCases()
              ASSERT_TRUE(added.SetName("new"));
              ASSERT_TRUE(theApp.m_programs.AddProgram(added));
          },
-         {"Programs only in Open project |  | ", "  Program 42 \"u\" | present | ",
+         {"Programs only in the open project |  | ", "  Program 42 \"u\" | present | ",
           "Programs only in B.zrv |  | ", "  Program 77 \"new\" |  | present"}},
         {"FieldsAndSetPointsOfOneProgram",
          []
@@ -97,7 +97,7 @@ const std::vector<STreeCase>& TreeCases()
              ASSERT_TRUE(theApp.m_programs.RemoveAt(theApp.m_programs.FindIndex(1)));
              ASSERT_TRUE(theApp.m_sysAttr.SetMinimumRPM(8));
          },
-         {"System Attributes |  | ", "  Minimum RPM | 7 | 8", "Programs only in Open project |  | ",
+         {"System Attributes |  | ", "  Minimum RPM | 7 | 8", "Programs only in the open project |  | ",
           "  Program 1 \"abc\" | present | ", "Changed programs |  | ",
           "  Program 40 \"t\" |  | ", "    Name | t | tea"}},
     };

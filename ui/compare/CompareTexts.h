@@ -25,6 +25,8 @@ inline constexpr const char* FileDamaged =
 
 inline constexpr const char* SystemAttributes = "System Attributes";
 inline constexpr const char* OnlyIn = "Programs only in %s";
+// The open project is named so in a sentence, as "Open project" in a column header.
+inline constexpr const char* OnlyInOpenProject = "Programs only in the open project";
 inline constexpr const char* ChangedPrograms = "Changed programs";
 inline constexpr const char* Program = "Program %u \"%s\"";
 inline constexpr const char* SetPointAdded = "Setpoint on channel %u added";

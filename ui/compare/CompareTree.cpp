@@ -101,7 +101,9 @@ void Fill(QStandardItemModel& model, const SProjectDiff& diff, const QString& le
 
     const QString present = QString::fromLatin1(CompareText::Present);
     QList<QStandardItem*> removed =
-        Group(QString::fromLatin1(CompareText::OnlyIn).replace(QStringLiteral("%s"), leftName));
+        Group(leftName == QLatin1String(CompareText::OpenProject)
+                  ? QString::fromLatin1(CompareText::OnlyInOpenProject)
+                  : QString::fromLatin1(CompareText::OnlyIn).replace(QStringLiteral("%s"), leftName));
     QList<QStandardItem*> added =
         Group(QString::fromLatin1(CompareText::OnlyIn).replace(QStringLiteral("%s"), rightName));
     QList<QStandardItem*> changed = Group(QString::fromLatin1(CompareText::ChangedPrograms));

@@ -568,6 +568,15 @@ bool CMainFrame::OpenDocument(const QString& path)
     return OpenFile(path);
 }
 
+bool CMainFrame::OpenDocumentAsCopy(const QString& path)
+{
+    if (!m_doc.SaveModified())
+        return false;
+    const bool opened = m_doc.OnOpenDocumentAsCopy(path.toStdString());
+    UpdateTitle();
+    return opened;
+}
+
 void CMainFrame::OnFileNew()
 {
     if (m_doc.SaveModified())
@@ -814,7 +823,7 @@ void CMainFrame::OnBackupOrCompare(int id)
 #if ZORVE_HAVE_DEVICE_COMMANDS
     if (id == ID_FILE_BACKUPS)
     {
-        CDlgBackups dialog([this](const QString& path) { return OpenDocument(path); },
+        CDlgBackups dialog([this](const QString& path) { return OpenDocumentAsCopy(path); },
                            std::string(), this);
         dialog.exec();
         return;

@@ -66,6 +66,8 @@ public:
     // Opens a project the way File > Open does once the file is chosen: the save-changes
     // question first.
     bool OpenDocument(const QString& path);
+    // A device backup: opened untitled, so Save asks for a new name instead of overwriting it.
+    bool OpenDocumentAsCopy(const QString& path);
 
     // Shown in the status bar and the title while the program runs on the simulator.
     void SetDemoNote(const QString& note);

@@ -48,6 +48,16 @@ bool CZORVEDoc::OnOpenDocument(const std::string& path)
     return true;
 }
 
+bool CZORVEDoc::OnOpenDocumentAsCopy(const std::string& path)
+{
+    if (!OnOpenDocument(path))
+        return false;
+    m_strPathName.clear();
+    theApp.m_strProjectPath.clear();
+    Changed();
+    return true;
+}
+
 bool CZORVEDoc::OnSaveDocument(const std::string& path)
 {
     CProjectFile file;

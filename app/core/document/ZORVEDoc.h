@@ -37,6 +37,9 @@ public:
     // and untitled. A file read only in part is open (true); the user has been told what is
     // missing.
     bool OnOpenDocument(const std::string& path);
+    // The same, but the project comes up untitled: a kept copy (a device backup) is read, never
+    // saved over by a plain Save.
+    bool OnOpenDocumentAsCopy(const std::string& path);
     // Writes the project to `path`; on success the settings are saved and the file becomes the
     // document's file.
     bool OnSaveDocument(const std::string& path);
