@@ -4,7 +4,7 @@
 #include "DeviceSettings.h"
 #include "Latin1.h"
 #include "PanelLink.h"
-#include "PortSpec.h"
+#include "PortName.h"
 #include "ZORVEApp.h"
 
 #include <cctype>
@@ -48,9 +48,9 @@ bool CDeviceSession::Connect(const SDeviceOptions& options)
     link.LoadSettings();
     if (options.port)
     {
-        SPortSpec port;
+        SPortName port;
         std::string error;
-        if (!ParsePortSpec(*options.port, port, error))
+        if (!ParsePortName(*options.port, port, error))
         {
             Print(error);
             return false;
@@ -59,7 +59,7 @@ bool CDeviceSession::Connect(const SDeviceOptions& options)
         // opens it; only another port number goes back to the usual device.
         const bool sameCom = port.eKind == EPortKind::Com && port.nCom == link.m_byPort;
         if (!sameCom)
-            link.ApplyPortSpec(port);
+            link.ApplyPortName(port);
     }
     if (options.group)
         link.m_byGroup = static_cast<std::uint8_t>(*options.group);

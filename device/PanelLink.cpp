@@ -121,50 +121,50 @@ void CPanelLink::SaveSettings()
     theApp.WriteProfileString(SECTION, "DevicePath", m_strDevicePath);
 }
 
-void CPanelLink::ApplyPortSpec(const SPortSpec& spec)
+void CPanelLink::ApplyPortName(const SPortName& portName)
 {
-    switch (spec.eKind)
+    switch (portName.eKind)
     {
     case EPortKind::Com:
-        m_byPort = static_cast<std::uint8_t>(spec.nCom);
+        m_byPort = static_cast<std::uint8_t>(portName.nCom);
         m_strDevicePath.clear();
         break;
     case EPortKind::Device:
         if (m_byPort < 1 || m_byPort > 4)
             m_byPort = 1;
-        m_strDevicePath = spec.strDevice;
+        m_strDevicePath = portName.strDevice;
         break;
     case EPortKind::Tcp:
     {
         m_byPort = PORT_ETHERNET;
-        m_strIP = spec.strHost;
-        m_wEthernetPort = spec.wTcpPort;
+        m_strIP = portName.strHost;
+        m_wEthernetPort = portName.wTcpPort;
         m_bEthernet = 1;
         std::uint8_t bytes[4];
-        if (ParseDottedQuad(spec.strHost, bytes))
+        if (ParseDottedQuad(portName.strHost, bytes))
             std::memcpy(m_byIP, bytes, 4);
         break;
     }
     }
 }
 
-SPortSpec CPanelLink::GetPortSpec() const
+SPortName CPanelLink::GetPortName() const
 {
-    SPortSpec spec;
+    SPortName portName;
     if (m_byPort == PORT_ETHERNET)
     {
-        spec.eKind = EPortKind::Tcp;
-        spec.strHost = m_strIP;
-        spec.wTcpPort = m_wEthernetPort;
+        portName.eKind = EPortKind::Tcp;
+        portName.strHost = m_strIP;
+        portName.wTcpPort = m_wEthernetPort;
     }
     else if (!m_strDevicePath.empty())
     {
-        spec.eKind = EPortKind::Device;
-        spec.strDevice = m_strDevicePath;
+        portName.eKind = EPortKind::Device;
+        portName.strDevice = m_strDevicePath;
     }
     else
-        spec.nCom = m_byPort;
-    return spec;
+        portName.nCom = m_byPort;
+    return portName;
 }
 
 std::string CPanelLink::SelectedDevice() const

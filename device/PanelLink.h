@@ -12,7 +12,7 @@
 
 #include "DeviceInfo.h"
 #include "IOStatus.h"
-#include "PortSpec.h"
+#include "PortName.h"
 
 #include "DRAXOComm/SerialComm.h"
 
@@ -58,8 +58,8 @@ public:
 
     // COMn (the device path forgotten), a device path (kept under the current COM port number),
     // or tcp:HOST:PORT (port 5 with that host and TCP port).
-    void ApplyPortSpec(const SPortSpec& spec);
-    SPortSpec GetPortSpec() const;
+    void ApplyPortName(const SPortName& portName);
+    SPortName GetPortName() const;
     // The device a COM port opens, or "HOST:PORT" for Ethernet.
     std::string GetPortDescription() const;
 

@@ -69,10 +69,10 @@ unsigned long LineBytes(const std::string& log)
 
 void UsePty(CPanelLink& link, const CSimChild& sim)
 {
-    SPortSpec spec;
-    spec.eKind = EPortKind::Device;
-    spec.strDevice = sim.PtyLink();
-    link.ApplyPortSpec(spec);
+    SPortName portName;
+    portName.eKind = EPortKind::Device;
+    portName.strDevice = sim.PtyLink();
+    link.ApplyPortName(portName);
 }
 
 std::string DefaultSim()

@@ -79,19 +79,19 @@ void Truncate(const std::string& path)
 
 void UsePty(CPanelLink& link, const CSimChild& sim)
 {
-    SPortSpec spec;
-    spec.eKind = EPortKind::Device;
-    spec.strDevice = sim.PtyLink();
-    link.ApplyPortSpec(spec);
+    SPortName portName;
+    portName.eKind = EPortKind::Device;
+    portName.strDevice = sim.PtyLink();
+    link.ApplyPortName(portName);
 }
 
 void UseTcp(CPanelLink& link, const CSimChild& sim)
 {
-    SPortSpec spec;
-    spec.eKind = EPortKind::Tcp;
-    spec.strHost = "127.0.0.1";
-    spec.wTcpPort = sim.TcpPort();
-    link.ApplyPortSpec(spec);
+    SPortName portName;
+    portName.eKind = EPortKind::Tcp;
+    portName.strHost = "127.0.0.1";
+    portName.wTcpPort = sim.TcpPort();
+    link.ApplyPortName(portName);
 }
 
 bool TransferAndRead(CPanelLink& link, double& transfer, double& read)

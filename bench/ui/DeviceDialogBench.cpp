@@ -117,14 +117,14 @@ private:
 
 void UsePty(const std::string& link)
 {
-    SPortSpec spec;
-    spec.eKind = EPortKind::Device;
-    spec.strDevice = link;
+    SPortName portName;
+    portName.eKind = EPortKind::Device;
+    portName.strDevice = link;
     CPanelLink& panel = ThePanelLink();
     panel.Release();
     panel.Reset();
     panel.SetThroughMaster(true);
-    panel.ApplyPortSpec(spec);
+    panel.ApplyPortName(portName);
 }
 
 double Median(std::vector<double> values)

@@ -141,9 +141,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 INSTANTIATE_TEST_SUITE_P(
     Ports, DeviceCommandLineTest,
-    testing::Values(BadLine{{"info", "--port", "COM9"}, Fill(DeviceText::PortSpecBad, "COM9")},
+    testing::Values(BadLine{{"info", "--port", "COM9"}, Fill(DeviceText::PortNameBad, "COM9")},
                     BadLine{{"info", "--port", "tcp:localhost:70000"},
-                            Fill(DeviceText::PortSpecBadTcp, "tcp:localhost:70000")},
+                            Fill(DeviceText::PortNameBadTcp, "tcp:localhost:70000")},
                     BadLine{{"info", "--port", "tcp:localhost"},
-                            Fill(DeviceText::PortSpecBadTcp, "tcp:localhost")}));
+                            Fill(DeviceText::PortNameBadTcp, "tcp:localhost")}));
 } // namespace

@@ -48,19 +48,19 @@ protected:
     // The link's port: the simulator's pseudo-terminal, or its TCP endpoint.
     void Connect(const zorve::test::CSimProcess& sim, EMedium medium)
     {
-        SPortSpec spec;
+        SPortName portName;
         if (medium == EMedium::Pty)
         {
-            spec.eKind = EPortKind::Device;
-            spec.strDevice = sim.PtyLink();
+            portName.eKind = EPortKind::Device;
+            portName.strDevice = sim.PtyLink();
         }
         else
         {
-            spec.eKind = EPortKind::Tcp;
-            spec.strHost = sim.TcpHost();
-            spec.wTcpPort = sim.TcpPort();
+            portName.eKind = EPortKind::Tcp;
+            portName.strHost = sim.TcpHost();
+            portName.wTcpPort = sim.TcpPort();
         }
-        link->ApplyPortSpec(spec);
+        link->ApplyPortName(portName);
     }
 
     std::vector<std::string> Shown() const

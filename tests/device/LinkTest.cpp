@@ -4,7 +4,7 @@
 #include "DeviceFixture.h"
 #include "DeviceTexts.h"
 #include "PortList.h"
-#include "PortSpec.h"
+#include "PortName.h"
 #include "TextUtil.h"
 
 #include "TempDir.h"
@@ -98,27 +98,27 @@ TEST_F(Link, SettingsRoundTripWithTheDevicePathBesideThem)
     MarkSaved();
     link->m_byGroup = 4;
     link->m_wUnit = 300;
-    SPortSpec spec;
-    spec.eKind = EPortKind::Device;
-    spec.strDevice = "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0";
-    link->ApplyPortSpec(spec);
+    SPortName portName;
+    portName.eKind = EPortKind::Device;
+    portName.strDevice = "/dev/serial/by-id/usb-FTDI_FT232R-if00-port0";
+    link->ApplyPortName(portName);
     link->SaveSettings();
     EXPECT_EQ(store.GetProfileInt("COM Settings", "CIPort", 0), 1);
-    EXPECT_EQ(store.GetProfileString("COM Settings", "DevicePath"), spec.strDevice);
+    EXPECT_EQ(store.GetProfileString("COM Settings", "DevicePath"), portName.strDevice);
 
     CPanelLink back;
     back.LoadSettings();
     EXPECT_EQ(back.m_byGroup, 4);
     EXPECT_EQ(back.m_wUnit, 300);
-    EXPECT_EQ(FormatPortSpec(back.GetPortSpec()), spec.strDevice);
+    EXPECT_EQ(FormatPortName(back.GetPortName()), portName.strDevice);
 
     // The project's reset leaves the link alone.
     theApp.ResetProject();
     EXPECT_EQ(link->m_wUnit, 300);
 
     std::string error;
-    ASSERT_TRUE(ParsePortSpec("tcp:192.168.1.20:10005", spec, error));
-    link->ApplyPortSpec(spec);
+    ASSERT_TRUE(ParsePortName("tcp:192.168.1.20:10005", portName, error));
+    link->ApplyPortName(portName);
     link->SaveSettings();
     CPanelLink ethernet;
     ethernet.LoadSettings();
@@ -128,13 +128,13 @@ TEST_F(Link, SettingsRoundTripWithTheDevicePathBesideThem)
     EXPECT_EQ(ethernet.m_bEthernet, 1);
 }
 
-TEST(PortSpec, ParsesTheThreeFormsAndRefusesTheRest)
+TEST(PortName, ParsesTheThreeFormsAndRefusesTheRest)
 {
     struct SCase
     {
         const char* text;
         bool ok;
-        const char* back; // FormatPortSpec of the result
+        const char* back; // FormatPortName of the result
     } cases[] = {
         {"COM1", true, "COM1"},
         {"com4", true, "COM4"},
@@ -157,11 +157,11 @@ TEST(PortSpec, ParsesTheThreeFormsAndRefusesTheRest)
     for (const SCase& c : cases)
     {
         SCOPED_TRACE(c.text);
-        SPortSpec spec;
+        SPortName portName;
         std::string error;
-        EXPECT_EQ(ParsePortSpec(c.text, spec, error), c.ok);
+        EXPECT_EQ(ParsePortName(c.text, portName, error), c.ok);
         if (c.ok)
-            EXPECT_EQ(FormatPortSpec(spec), c.back);
+            EXPECT_EQ(FormatPortName(portName), c.back);
         else
             EXPECT_FALSE(error.empty());
     }
@@ -170,28 +170,28 @@ TEST(PortSpec, ParsesTheThreeFormsAndRefusesTheRest)
 TEST_F(Link, APortThatCannotOpenSaysWhy)
 {
     CTempDir dir;
-    SPortSpec spec;
-    spec.eKind = EPortKind::Device;
-    spec.strDevice = dir.File("no-such-tty");
-    link->ApplyPortSpec(spec);
+    SPortName portName;
+    portName.eKind = EPortKind::Device;
+    portName.strDevice = dir.File("no-such-tty");
+    link->ApplyPortName(portName);
     CInformationSequence missing(*link);
     EXPECT_EQ(missing.Run(), ESequenceResult::Failed);
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Last().text,
               std::string(DeviceText::StatusText(COMM_PORT_OPEN_FAILED)) + "\n" +
-                  StrFormat(DeviceText::PortMissing, spec.strDevice.c_str()));
+                  StrFormat(DeviceText::PortMissing, portName.strDevice.c_str()));
 
     // A plain file named as the port.
     messages.Clear();
-    spec.strDevice = dir.File("plain-file");
-    std::ofstream(spec.strDevice).put('x');
-    link->ApplyPortSpec(spec);
+    portName.strDevice = dir.File("plain-file");
+    std::ofstream(portName.strDevice).put('x');
+    link->ApplyPortName(portName);
     CInformationSequence plain(*link);
     EXPECT_EQ(plain.Run(), ESequenceResult::Failed);
     ASSERT_EQ(messages.Count(), 1u);
     EXPECT_EQ(messages.Last().text,
               std::string(DeviceText::StatusText(COMM_PORT_OPEN_FAILED)) + "\n" +
-                  StrFormat(DeviceText::PortNotSerial, spec.strDevice.c_str()));
+                  StrFormat(DeviceText::PortNotSerial, portName.strDevice.c_str()));
 
     // What the line says for each reason an open fails.
     EXPECT_EQ(CPanelLink::CommErrorText(COMM_PORT_ACCESS_DENIED, EACCES, "/dev/ttyUSB0"),
@@ -206,15 +206,15 @@ TEST_F(Link, APortThatCannotOpenSaysWhy)
 
     if (::geteuid() == 0)
         GTEST_SKIP() << "root opens any file; the permission refusal itself cannot be provoked";
-    spec.strDevice = dir.File("locked-tty");
-    std::ofstream(spec.strDevice).put('x');
-    ::chmod(spec.strDevice.c_str(), 0);
-    link->ApplyPortSpec(spec);
+    portName.strDevice = dir.File("locked-tty");
+    std::ofstream(portName.strDevice).put('x');
+    ::chmod(portName.strDevice.c_str(), 0);
+    link->ApplyPortName(portName);
     messages.Clear();
     CInformationSequence denied(*link);
     EXPECT_EQ(denied.Run(), ESequenceResult::Failed);
     ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_NE(messages.Last().text.find(spec.strDevice), std::string::npos);
+    EXPECT_NE(messages.Last().text.find(portName.strDevice), std::string::npos);
     EXPECT_NE(messages.Last().text.find("\"dialout\""), std::string::npos);
 }
 

@@ -155,11 +155,11 @@ protected:
 
     void Use(const CStandIn& device)
     {
-        SPortSpec spec;
-        spec.eKind = EPortKind::Tcp;
-        spec.strHost = "127.0.0.1";
-        spec.wTcpPort = device.Port();
-        link->ApplyPortSpec(spec);
+        SPortName portName;
+        portName.eKind = EPortKind::Tcp;
+        portName.strHost = "127.0.0.1";
+        portName.wTcpPort = device.Port();
+        link->ApplyPortName(portName);
     }
 
     ESequenceResult Read(CRecorder* seen = nullptr)

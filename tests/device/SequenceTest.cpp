@@ -97,7 +97,7 @@ TEST_P(Sequences, TransferThenReadGivesTheProjectBack)
 {
     ASSERT_TRUE(Start().IsRunning()) << m_sim->Error();
     BuildProject();
-    const SPortSpec port = link->GetPortSpec();
+    const SPortName port = link->GetPortName();
     CRecorder seen;
     CTransferSequence transfer(*link);
     transfer.SetObserver(&seen);
@@ -118,7 +118,7 @@ TEST_P(Sequences, TransferThenReadGivesTheProjectBack)
     EXPECT_EQ(read.GetAnnounced(), 6);
     EXPECT_EQ(ProjectBytes(), sent);
     // The connection settings are the link's, not the project's: the read leaves the port alone.
-    EXPECT_EQ(FormatPortSpec(link->GetPortSpec()), FormatPortSpec(port));
+    EXPECT_EQ(FormatPortName(link->GetPortName()), FormatPortName(port));
 
     // An empty project leaves the device with nothing to read.
     theApp.ResetProject();

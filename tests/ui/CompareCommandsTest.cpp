@@ -91,11 +91,11 @@ TEST_F(CompareCommandsTest, TheDevicesProjectAgainstTheOpenOneLeavesTheOpenOneAs
 {
     CSimProcess sim;
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
-    SPortSpec spec;
-    spec.eKind = EPortKind::Tcp;
-    spec.strHost = sim.TcpHost();
-    spec.wTcpPort = sim.TcpPort();
-    ThePanelLink().ApplyPortSpec(spec);
+    SPortName portName;
+    portName.eKind = EPortKind::Tcp;
+    portName.strHost = sim.TcpHost();
+    portName.wTcpPort = sim.TcpPort();
+    ThePanelLink().ApplyPortName(portName);
     BuildProject();
     CTransferSequence preload;
     ASSERT_EQ(preload.Run(), ESequenceResult::Succeeded);

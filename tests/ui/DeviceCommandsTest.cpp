@@ -193,12 +193,12 @@ TEST_F(DeviceCommandsTest, NoDeviceShowsOneMessageAndClosesTheWindow)
     // The port of a simulator that has gone: nobody listens there any more.
     CSimProcess sim;
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
-    SPortSpec spec;
-    spec.eKind = EPortKind::Tcp;
-    spec.strHost = "127.0.0.1";
-    spec.wTcpPort = sim.TcpPort();
+    SPortName portName;
+    portName.eKind = EPortKind::Tcp;
+    portName.strHost = "127.0.0.1";
+    portName.wTcpPort = sim.TcpPort();
     sim.Stop();
-    ThePanelLink().ApplyPortSpec(spec);
+    ThePanelLink().ApplyPortName(portName);
     ShowRecorder windows;
     ModalWatcher watcher(CloseNonProgress);
     DeviceCommands::Information(nullptr);

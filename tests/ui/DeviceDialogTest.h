@@ -77,19 +77,19 @@ protected:
 
     static void Connect(const CSimProcess& sim, EMedium medium)
     {
-        SPortSpec spec;
+        SPortName portName;
         if (medium == EMedium::Pty)
         {
-            spec.eKind = EPortKind::Device;
-            spec.strDevice = sim.PtyLink();
+            portName.eKind = EPortKind::Device;
+            portName.strDevice = sim.PtyLink();
         }
         else
         {
-            spec.eKind = EPortKind::Tcp;
-            spec.strHost = sim.TcpHost();
-            spec.wTcpPort = sim.TcpPort();
+            portName.eKind = EPortKind::Tcp;
+            portName.strHost = sim.TcpHost();
+            portName.wTcpPort = sim.TcpPort();
         }
-        ThePanelLink().ApplyPortSpec(spec);
+        ThePanelLink().ApplyPortName(portName);
     }
 
     std::vector<std::string> Shown() const
@@ -182,23 +182,23 @@ inline void BuildProject()
         int setPoints;
         int compensated; // -1: none
     };
-    for (const SProgramSpec& spec :
+    for (const SProgramSpec& portName :
          {SProgramSpec{1, "abc", 0, -1}, SProgramSpec{2, "one", 3, -1},
           SProgramSpec{3, "Long program name here", 250, 5}, SProgramSpec{40, "t", 1, -1},
           SProgramSpec{41, "wide", 40, 2}, SProgramSpec{42, "u", 0, -1}})
     {
         CProgram program;
-        ASSERT_TRUE(program.SetNumber(spec.number));
-        ASSERT_TRUE(program.SetName(spec.name));
-        if (spec.compensated >= 0)
+        ASSERT_TRUE(program.SetNumber(portName.number));
+        ASSERT_TRUE(program.SetName(portName.name));
+        if (portName.compensated >= 0)
         {
-            program.SetSpeedComp(true, spec.compensated);
-            ASSERT_TRUE(program.SetSpeedCompOn(spec.compensated + 1, spec.compensated));
-            ASSERT_TRUE(program.SetSpeedCompOff(-(spec.compensated + 2), spec.compensated));
+            program.SetSpeedComp(true, portName.compensated);
+            ASSERT_TRUE(program.SetSpeedCompOn(portName.compensated + 1, portName.compensated));
+            ASSERT_TRUE(program.SetSpeedCompOff(-(portName.compensated + 2), portName.compensated));
         }
         for (int c = 0; c < 32; ++c)
             ASSERT_TRUE(program.SetDwellType(1, c));
-        for (int i = 0; i < spec.setPoints; ++i)
+        for (int i = 0; i < portName.setPoints; ++i)
         {
             const auto channel = static_cast<std::uint32_t>(i % 32 + 1);
             const auto on = static_cast<std::uint32_t>(i / 32 * 20);

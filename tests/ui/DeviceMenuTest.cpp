@@ -79,11 +79,11 @@ TEST_F(DeviceMenuTest, EveryDeviceCommandOpensItsWindow)
 {
     CSimProcess sim;
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
-    SPortSpec spec;
-    spec.eKind = EPortKind::Tcp;
-    spec.strHost = sim.TcpHost();
-    spec.wTcpPort = sim.TcpPort();
-    ThePanelLink().ApplyPortSpec(spec);
+    SPortName portName;
+    portName.eKind = EPortKind::Tcp;
+    portName.strHost = sim.TcpHost();
+    portName.wTcpPort = sim.TcpPort();
+    ThePanelLink().ApplyPortName(portName);
     struct SCase
     {
         int id;
@@ -102,7 +102,7 @@ TEST_F(DeviceMenuTest, EveryDeviceCommandOpensItsWindow)
         SCOPED_TRACE(c.id);
         m_messages.Clear();
         // The link has been set to what this test wants before each command.
-        ThePanelLink().ApplyPortSpec(spec);
+        ThePanelLink().ApplyPortName(portName);
         ShowRecorder shown;
         ModalWatcher closer(
             [](QWidget* modal)
@@ -126,10 +126,10 @@ TEST_F(DeviceMenuTest, ReadAsksAboutChangesThenReplacesTheProjectAndTellsTheView
 {
     CSimProcess sim;
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
-    SPortSpec spec;
-    spec.eKind = EPortKind::Device;
-    spec.strDevice = sim.PtyLink();
-    ThePanelLink().ApplyPortSpec(spec);
+    SPortName portName;
+    portName.eKind = EPortKind::Device;
+    portName.strDevice = sim.PtyLink();
+    ThePanelLink().ApplyPortName(portName);
     BuildProject();
     CTransferSequence preload;
     ASSERT_EQ(preload.Run(), ESequenceResult::Succeeded);
@@ -162,11 +162,11 @@ TEST_F(DeviceMenuTest, ADeviceFaultIsShownWhileTheReadWindowIsOpenStatusFirst)
 {
     CSimProcess sim({"--fault", "error:34:21"});
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
-    SPortSpec spec;
-    spec.eKind = EPortKind::Tcp;
-    spec.strHost = sim.TcpHost();
-    spec.wTcpPort = sim.TcpPort();
-    ThePanelLink().ApplyPortSpec(spec);
+    SPortName portName;
+    portName.eKind = EPortKind::Tcp;
+    portName.strHost = sim.TcpHost();
+    portName.wTcpPort = sim.TcpPort();
+    ThePanelLink().ApplyPortName(portName);
     CBoxOverWindow boxes;
     theApp.SetMessageService(&boxes);
     ModalWatcher starter(

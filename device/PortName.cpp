@@ -1,4 +1,4 @@
-#include "PortSpec.h"
+#include "PortName.h"
 
 #include "DeviceTexts.h"
 #include "TextUtil.h"
@@ -31,19 +31,19 @@ bool EqualsNoCase(const std::string& a, const char* b)
 }
 } // namespace
 
-bool ParsePortSpec(const std::string& text, SPortSpec& spec, std::string& error)
+bool ParsePortName(const std::string& text, SPortName& portName, std::string& error)
 {
     if (text.empty())
     {
-        error = DeviceText::PortSpecEmpty;
+        error = DeviceText::PortNameEmpty;
         return false;
     }
     if (text.size() == 4 && EqualsNoCase(text.substr(0, 3), "COM") && text[3] >= '1' &&
         text[3] <= '4')
     {
-        spec = SPortSpec{};
-        spec.eKind = EPortKind::Com;
-        spec.nCom = text[3] - '0';
+        portName = SPortName{};
+        portName.eKind = EPortKind::Com;
+        portName.nCom = text[3] - '0';
         return true;
     }
     if (text.size() > 4 && EqualsNoCase(text.substr(0, 4), "TCP:"))
@@ -56,7 +56,7 @@ bool ParsePortSpec(const std::string& text, SPortSpec& spec, std::string& error)
             const std::size_t close = rest.find(']');
             if (close == std::string::npos || close + 1 >= rest.size() || rest[close + 1] != ':')
             {
-                error = StrFormat(DeviceText::PortSpecBadTcp, text.c_str());
+                error = StrFormat(DeviceText::PortNameBadTcp, text.c_str());
                 return false;
             }
             host = rest.substr(1, close - 1);
@@ -67,7 +67,7 @@ bool ParsePortSpec(const std::string& text, SPortSpec& spec, std::string& error)
             const std::size_t colon = rest.rfind(':');
             if (colon == std::string::npos)
             {
-                error = StrFormat(DeviceText::PortSpecBadTcp, text.c_str());
+                error = StrFormat(DeviceText::PortNameBadTcp, text.c_str());
                 return false;
             }
             host = rest.substr(0, colon);
@@ -76,40 +76,40 @@ bool ParsePortSpec(const std::string& text, SPortSpec& spec, std::string& error)
         unsigned long number = 0;
         if (host.empty() || !ParseNumber(port, 65535, number) || number == 0)
         {
-            error = StrFormat(DeviceText::PortSpecBadTcp, text.c_str());
+            error = StrFormat(DeviceText::PortNameBadTcp, text.c_str());
             return false;
         }
-        spec = SPortSpec{};
-        spec.eKind = EPortKind::Tcp;
-        spec.strHost = host;
-        spec.wTcpPort = static_cast<std::uint16_t>(number);
+        portName = SPortName{};
+        portName.eKind = EPortKind::Tcp;
+        portName.strHost = host;
+        portName.wTcpPort = static_cast<std::uint16_t>(number);
         return true;
     }
     // A path names a device; a bare word such as "ttyUSB0" or "COM9" is more likely a typing
     // mistake than a file in the current folder.
     if (text[0] == '/' || text.rfind("./", 0) == 0 || text.rfind("../", 0) == 0)
     {
-        spec = SPortSpec{};
-        spec.eKind = EPortKind::Device;
-        spec.strDevice = text;
+        portName = SPortName{};
+        portName.eKind = EPortKind::Device;
+        portName.strDevice = text;
         return true;
     }
-    error = StrFormat(DeviceText::PortSpecBad, text.c_str());
+    error = StrFormat(DeviceText::PortNameBad, text.c_str());
     return false;
 }
 
-std::string FormatPortSpec(const SPortSpec& spec)
+std::string FormatPortName(const SPortName& portName)
 {
-    switch (spec.eKind)
+    switch (portName.eKind)
     {
     case EPortKind::Com:
-        return "COM" + std::to_string(spec.nCom);
+        return "COM" + std::to_string(portName.nCom);
     case EPortKind::Device:
-        return spec.strDevice;
+        return portName.strDevice;
     case EPortKind::Tcp:
-        if (spec.strHost.find(':') != std::string::npos)
-            return "tcp:[" + spec.strHost + "]:" + std::to_string(spec.wTcpPort);
-        return "tcp:" + spec.strHost + ":" + std::to_string(spec.wTcpPort);
+        if (portName.strHost.find(':') != std::string::npos)
+            return "tcp:[" + portName.strHost + "]:" + std::to_string(portName.wTcpPort);
+        return "tcp:" + portName.strHost + ":" + std::to_string(portName.wTcpPort);
     }
     return {};
 }

@@ -13,7 +13,7 @@ enum class EPortKind
     Tcp,    // a TCP connection per exchange
 };
 
-struct SPortSpec
+struct SPortName
 {
     EPortKind eKind = EPortKind::Com;
     int nCom = 1;          // EPortKind::Com
@@ -24,6 +24,6 @@ struct SPortSpec
 
 // False with the reason in `error`. Any TCP port 1 .. 65535 is taken here; the narrower range of
 // the saved Ethernet setting is the settings' business.
-bool ParsePortSpec(const std::string& text, SPortSpec& spec, std::string& error);
-// The text ParsePortSpec reads back.
-std::string FormatPortSpec(const SPortSpec& spec);
+bool ParsePortName(const std::string& text, SPortName& portName, std::string& error);
+// The text ParsePortName reads back.
+std::string FormatPortName(const SPortName& portName);
