@@ -267,6 +267,31 @@ void CDeviceSequence::DeliverPosted()
         call();
 }
 
+void CDeviceSequence::RequireDraxo(int nStep, const char* pszNotDraxoBox,
+                                   std::function<void()> next)
+{
+    Action(DeviceText::GettingInformation);
+    Progress(0);
+    Issue(MSG_GET_INFO,
+          [this, nStep, pszNotDraxoBox, next = std::move(next)](bool bOk)
+          {
+              DeviceInfo info;
+              if (!bOk || !m_link.TakeInfo(info))
+              {
+                  Fail(DeviceText::InfoErrorAction, DeviceText::InfoErrorBox);
+                  return;
+              }
+              StepDone(nStep);
+              Progress(100);
+              if (!info.IsDraxo())
+              {
+                  Fail(DeviceText::NotDraxoAction, pszNotDraxoBox);
+                  return;
+              }
+              next();
+          });
+}
+
 void CDeviceSequence::DetectDeviceType(Continuation next)
 {
     m_link.SetThroughMaster(false);

@@ -87,6 +87,9 @@ protected:
     // The detection that opens every sequence: asked directly first; a master answering 'S' makes the
     // later requests go wrapped, anything else is addressed as group 1, unit 1.
     void DetectDeviceType(Continuation next);
+    // The information request that follows it in transfer and read: the device must answer and
+    // be a DRAXO (else `pszNotDraxoBox`); step `nStep` is marked once it has answered.
+    void RequireDraxo(int nStep, const char* pszNotDraxoBox, std::function<void()> next);
 
     CPanelLink& m_link;
     ISequenceObserver* m_pObserver = nullptr;

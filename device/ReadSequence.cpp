@@ -71,26 +71,7 @@ void CReadSequence::OnStart()
 
 void CReadSequence::GetInfo()
 {
-    Action(DeviceText::GettingInformation);
-    Progress(0);
-    Issue(MSG_GET_INFO,
-          [this](bool bOk)
-          {
-              DeviceInfo info;
-              if (!bOk || !m_link.TakeInfo(info))
-              {
-                  Fail(DeviceText::InfoErrorAction, DeviceText::InfoErrorBox);
-                  return;
-              }
-              StepDone(STEP_INFO);
-              Progress(100);
-              if (!info.IsDraxo())
-              {
-                  Fail(DeviceText::NotDraxoAction, DeviceText::ReadNotDraxoBox);
-                  return;
-              }
-              ReadSysAttr();
-          });
+    RequireDraxo(STEP_INFO, DeviceText::ReadNotDraxoBox, [this] { ReadSysAttr(); });
 }
 
 void CReadSequence::ReadSysAttr()

@@ -32,26 +32,7 @@ void CTransferSequence::OnStart()
 
 void CTransferSequence::GetInfo()
 {
-    Action(DeviceText::GettingInformation);
-    Progress(0);
-    Issue(MSG_GET_INFO,
-          [this](bool bOk)
-          {
-              DeviceInfo info;
-              if (!bOk || !m_link.TakeInfo(info))
-              {
-                  Fail(DeviceText::InfoErrorAction, DeviceText::InfoErrorBox);
-                  return;
-              }
-              StepDone(STEP_INFO);
-              Progress(100);
-              if (!info.IsDraxo())
-              {
-                  Fail(DeviceText::NotDraxoAction, DeviceText::TransferNotDraxoBox);
-                  return;
-              }
-              Clear();
-          });
+    RequireDraxo(STEP_INFO, DeviceText::TransferNotDraxoBox, [this] { Clear(); });
 }
 
 void CTransferSequence::Clear()
