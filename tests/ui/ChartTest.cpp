@@ -12,6 +12,7 @@
 
 #include <QEnterEvent>
 #include <QImage>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTest>
 
@@ -236,6 +237,88 @@ TEST_F(ChartTest, CtrlWheelAndCtrlPlusMinusZoom)
     EXPECT_EQ(chart->ZoomLevel(), CViewSetPointImage::kMaxZoom);
     const CChartLayout layout = chart->Layout();
     EXPECT_EQ(layout.lastValue - layout.firstValue, 36u);
+}
+
+namespace
+{
+// The rectangles the chart pane paints.
+class CPaintRecorder : public QObject
+{
+public:
+    std::vector<QRect> rects;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint)
+            rects.push_back(static_cast<QPaintEvent*>(event)->rect());
+        return QObject::eventFilter(watched, event);
+    }
+};
+} // namespace
+
+TEST_F(ChartTest, ADragRepaintsOnlyItsRowAndLeavesWhatAWholePaintShows)
+{
+    // Values in the rows around the dragged one hang into its band.
+    AddProgram(1, "Cams", {{1, 10, 200}, {2, 100, 150}, {2, 200, 250}, {3, 140, 300}, {4, 300, 30}});
+    Select(0);
+    // Taking the focus repaints the whole pane once; that is not the drag's doing, and neither
+    // is what the selection of the program left to paint.
+    chart->setFocus();
+    chart->viewport()->repaint();
+    std::printf("focus %d active %d\n", chart->hasFocus(), window->isActiveWindow());
+    CPaintRecorder recorder;
+    chart->viewport()->installEventFilter(&recorder);
+    const QPoint from = Bar(1).center();
+    const int band = chart->Layout().RowBand(1).height();
+    // Past its neighbour on the same channel and back: re-sorts on the way.
+    Mouse(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    QApplication::processEvents();
+    for (int dx : {20, 60, 120, 40, 5})
+    {
+        Mouse(QEvent::MouseMove, from + QPoint(dx, 0), Qt::LeftButton);
+        QApplication::processEvents();
+    }
+    Mouse(QEvent::MouseButtonRelease, from + QPoint(5, 0), Qt::NoButton);
+    QApplication::processEvents();
+    chart->viewport()->removeEventFilter(&recorder);
+    ASSERT_FALSE(recorder.rects.empty());
+    for (const QRect& rect : recorder.rects)
+        EXPECT_LE(rect.height(), band) << rect.y() << "+" << rect.height();
+
+    // What is on screen now is what painting the pane afresh gives.
+    const QPoint origin = chart->viewport()->mapTo(window.get(), QPoint(0, 0));
+    const QImage shown = window->screen()
+                             ->grabWindow(window->winId(), origin.x(), origin.y(), chart->viewport()->width(),
+                                          chart->viewport()->height())
+                             .toImage()
+                             .convertToFormat(QImage::Format_RGB32);
+    const QImage fresh = chart->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    ASSERT_EQ(shown.size(), fresh.size());
+    EXPECT_TRUE(shown == fresh);
+}
+
+TEST_F(ChartTest, CaptionsAndTheScaleStayInsideThePane)
+{
+    CProgram& program = AddProgram(1, "Cams", {{1, 350, 359}});
+    ASSERT_TRUE(program.SetDwellType(DwellSpeedSwitch, 4));
+    Select(0);
+    const CChartLayout layout = chart->Layout();
+    const QImage image = chart->viewport()->grab().toImage();
+    const double ratio = image.devicePixelRatio();
+    auto white = [&](int x, int y) { return image.pixelColor(QPoint(x, y) * ratio) == QColor(Qt::white); };
+    // Just inside the left edge (where a wide caption was cut) and in the margin right of the
+    // rows (where the scale's last label ran out of the pane) nothing but white.
+    const int right = layout.frame.left() + layout.frame.width();
+    for (int y = layout.legend.bottom() + 2; y < layout.rows[8].bottom(); ++y)
+    {
+        for (int x = right + 1; x < chart->viewport()->width() - 1; ++x)
+            ASSERT_TRUE(white(x, y)) << x << "," << y;
+        if (y <= layout.headerY)
+            continue;
+        for (int x : {1, 2})
+            ASSERT_TRUE(white(x, y)) << x << "," << y;
+    }
 }
 
 // Pictures of the chart and both editors for a look by eye; only with ZORVE_EDITOR_SHOTS naming a

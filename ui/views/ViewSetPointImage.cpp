@@ -61,7 +61,7 @@ void CViewSetPointImage::SetSetPointView(CViewSetPoint* view)
     m_pSetPointView = view;
     if (view != nullptr)
     {
-        connect(view, &CViewSetPoint::selectionChanged, this, &CViewSetPointImage::Changed);
+        connect(view, &CViewSetPoint::selectionChanged, this, &CViewSetPointImage::RowsChanged);
     }
     Changed();
 }
@@ -69,7 +69,7 @@ void CViewSetPointImage::SetSetPointView(CViewSetPoint* view)
 void CViewSetPointImage::SetShowValues(bool show)
 {
     m_bShowValues = show;
-    Changed();
+    RowsChanged();
 }
 
 void CViewSetPointImage::SetZoomLevel(int level, int anchorX)
@@ -93,7 +93,7 @@ void CViewSetPointImage::SetZoomLevel(int level, int anchorX)
             static_cast<int64_t>(value) - (static_cast<int64_t>(x) - after.RowX0()) * span / after.RowWidth();
         horizontalScrollBar()->setValue(static_cast<int>(std::max<int64_t>(first, 0)));
     }
-    Changed();
+    RowsChanged();
 }
 
 const CProgram* CViewSetPointImage::Program() const
@@ -146,24 +146,27 @@ CChartLayout CViewSetPointImage::Layout() const
 void CViewSetPointImage::Changed()
 {
     UpdateScrollBars();
-    // Only the rows that look different from the last state asked for are painted again: a drag
-    // step or a nudge repaints one row, a new selection two. Whatever else changed (size, scroll,
-    // zoom, the program itself) makes the difference the whole chart.
-    const SChartOptions options = Options();
-    CChartLayout layout = LayoutChart(*Program(), viewport()->rect(), options);
-    if (m_bShown)
-    {
-        const QRegion changed = ChartDifference(m_shown, layout, m_shownOptions, options) & viewport()->rect();
-        if (!changed.isEmpty())
-            viewport()->update(changed);
-    }
-    else
+    // What was painted no longer tells what is on the way: the program may still be switching.
+    m_bShown = false;
+    viewport()->update();
+}
+
+void CViewSetPointImage::RowsChanged()
+{
+    UpdateScrollBars();
+    if (!m_bShown)
     {
         viewport()->update();
+        return;
     }
-    m_shown = std::move(layout);
-    m_shownOptions = options;
-    m_bShown = true;
+    // Only the rows that look different from the last paint are painted again: a drag step or a
+    // nudge repaints one row, a new selection two. Whatever else changed (size, scroll, zoom, the
+    // title or the scale) makes the difference the whole chart.
+    const SChartOptions options = Options();
+    const CChartLayout layout = LayoutChart(*Program(), viewport()->rect(), options);
+    const QRegion changed = ChartDifference(m_shown, layout, m_shownOptions, options) & viewport()->rect();
+    if (!changed.isEmpty())
+        viewport()->update(changed);
 }
 
 void CViewSetPointImage::UpdateScrollBars()
@@ -213,6 +216,7 @@ void CViewSetPointImage::paintEvent(QPaintEvent* event)
             QPainter image(&m_liveChart);
             m_liveLayout = DrawChart(image, *Program(), area, Options());
         }
+        Shown(m_liveLayout, Options());
         painter.drawImage(area.topLeft(), m_liveChart);
         m_live.Paint(painter, m_liveLayout, area);
         return;
@@ -220,9 +224,17 @@ void CViewSetPointImage::paintEvent(QPaintEvent* event)
     m_liveChart = QImage();
     // The rows outside the paint's rectangle are left out, not only clipped.
     const SChartOptions options = Options();
-    const CChartLayout layout = LayoutChart(*Program(), area, options);
+    CChartLayout layout = LayoutChart(*Program(), area, options);
     DrawChart(painter, layout, options, event->rect());
     m_live.Paint(painter, layout, area);
+    Shown(std::move(layout), options);
+}
+
+void CViewSetPointImage::Shown(CChartLayout layout, const SChartOptions& options)
+{
+    m_shown = std::move(layout);
+    m_shownOptions = options;
+    m_bShown = true;
 }
 
 void CViewSetPointImage::ShowLiveReading(const IOStatus& status)
@@ -247,7 +259,7 @@ void CViewSetPointImage::resizeEvent(QResizeEvent* event)
 
 void CViewSetPointImage::scrollContentsBy(int, int)
 {
-    Changed();
+    RowsChanged();
 }
 
 void CViewSetPointImage::SelectRow(int row)
@@ -341,7 +353,7 @@ void CViewSetPointImage::mousePressEvent(QMouseEvent* event)
     m_drag.on = setPoint.GetOn();
     m_drag.off = setPoint.GetOff();
     BeginGesture();
-    Changed();
+    RowsChanged();
 }
 
 void CViewSetPointImage::Drag(int x)
@@ -458,7 +470,7 @@ void CViewSetPointImage::mouseReleaseEvent(QMouseEvent* event)
         Drag(event->position().toPoint().x());
         m_drag = SDrag();
         EndGesture();
-        Changed();
+        RowsChanged();
         return;
     }
     QAbstractScrollArea::mouseReleaseEvent(event);

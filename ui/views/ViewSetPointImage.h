@@ -45,15 +45,16 @@ public:
     // The I/O monitor's live reading drawn over the bars, while it runs.
     const CLivePosition& Live() const { return m_live; }
 
-    // IProjectObserver: whatever changed, the chart is drawn again from the model.
+    // IProjectObserver: the chart is drawn again from the model, all of it when programs change,
+    // the rows that look different when setpoints do.
     void OnProgramsReset() override { Changed(); }
     void OnProgramsInserted(int, int) override { Changed(); }
     void OnProgramsChanged(int, int) override { Changed(); }
     void OnProgramsRemoved(int, int) override { Changed(); }
     void OnSetPointsReset(int) override { Changed(); }
-    void OnSetPointsInserted(int, int, int) override { Changed(); }
-    void OnSetPointsChanged(int, int, int) override { Changed(); }
-    void OnSetPointsRemoved(int, int, int) override { Changed(); }
+    void OnSetPointsInserted(int, int, int) override { RowsChanged(); }
+    void OnSetPointsChanged(int, int, int) override { RowsChanged(); }
+    void OnSetPointsRemoved(int, int, int) override { RowsChanged(); }
     void OnSelectedProgramChanged(int) override { Changed(); }
 
 public slots:
@@ -96,7 +97,13 @@ private:
     };
 
     const CProgram* Program() const;
+    // Repaints the whole chart.
     void Changed();
+    // Repaints what differs from the last paint; for changes already visible in the model and the
+    // setpoint pane.
+    void RowsChanged();
+    // What a paint drew, for RowsChanged to compare with.
+    void Shown(CChartLayout layout, const SChartOptions& options);
     void UpdateScrollBars();
     void Drag(int x);
     // Stores new values for setpoint `index` of program `program` through the model's rules;
@@ -112,7 +119,7 @@ private:
     int m_nZoom = 1;
     SDrag m_drag;
     bool m_bGesture = false;
-    // The chart as the last repaint request left it, to find what the next change alters.
+    // The chart as last painted, to find what the next change alters.
     CChartLayout m_shown;
     SChartOptions m_shownOptions;
     bool m_bShown = false;
