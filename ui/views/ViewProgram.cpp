@@ -3,6 +3,7 @@
 #include "DlgPasteProgram.h"
 #include "ListCtrlProgram.h"
 #include "ListEdits.h"
+#include "ListPaneParts.h"
 #include "ListTexts.h"
 #include "MessageService.h"
 #include "ProgramListModel.h"
@@ -10,10 +11,8 @@
 #include "ZORVEApp.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 namespace
 {
@@ -43,21 +42,7 @@ CViewProgram::CViewProgram(QWidget* parent) : QWidget(parent)
     };
     connect(m_pModel, &QAbstractItemModel::rowsRemoved, this, moved);
     connect(m_pModel, &QAbstractItemModel::rowsInserted, this, moved);
-    m_pAdd = new QPushButton(QString::fromLatin1(ListText::Add), m_pGroup);
-    m_pDelete = new QPushButton(QString::fromLatin1(ListText::Delete), m_pGroup);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_pAdd);
-    buttons->addSpacing(20);
-    buttons->addWidget(m_pDelete);
-    buttons->addStretch(1);
-    auto* inner = new QVBoxLayout(m_pGroup);
-    inner->addWidget(m_pList, 1);
-    inner->addLayout(buttons);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(2, 0, 0, 0);
-    outer->addWidget(m_pGroup);
+    ListPaneParts::LayOutPane(this, m_pGroup, m_pList, m_pAdd, m_pDelete);
 
     connect(m_pAdd, &QPushButton::clicked, this,
             [this]() { SelectedCount() > 0 ? Edit() : Add(); });
@@ -270,28 +255,15 @@ void CViewProgram::UpdateButtons()
 void CViewProgram::FillContextMenu(QMenu& menu)
 {
     const int count = SelectedCount();
-    QAction* add = menu.addAction(QString::fromLatin1(ListText::Add), this, &CViewProgram::Add);
-    QAction* edit = menu.addAction(QString::fromLatin1(ListText::Edit), this, &CViewProgram::Edit);
-    QAction* del =
-        menu.addAction(QString::fromLatin1(ListText::Delete), this, &CViewProgram::Delete);
-    menu.addSeparator();
-    QAction* copy = menu.addAction(QString::fromLatin1(ListText::Copy), this, &CViewProgram::Copy);
-    QAction* paste =
-        menu.addAction(QString::fromLatin1(ListText::Paste), this, &CViewProgram::Paste);
-    add->setEnabled(count == 0);
-    edit->setEnabled(count == 1);
-    del->setEnabled(count > 0);
-    copy->setEnabled(count > 0);
-    paste->setEnabled(!theApp.m_clipPrograms.IsEmpty());
+    const ListPaneParts::SMenuCommands commands = ListPaneParts::AddMenuCommands(menu, this);
+    commands.add->setEnabled(count == 0);
+    commands.edit->setEnabled(count == 1);
+    commands.del->setEnabled(count > 0);
+    commands.copy->setEnabled(count > 0);
+    commands.paste->setEnabled(!theApp.m_clipPrograms.IsEmpty());
 }
 
 void CViewProgram::ShowContextMenu(const QPoint& at)
 {
-    if (m_bEditorOpen)
-    {
-        return;
-    }
-    QMenu menu(this);
-    FillContextMenu(menu);
-    menu.exec(m_pList->viewport()->mapToGlobal(at));
+    ListPaneParts::ShowContextMenu(this, m_pList, at);
 }

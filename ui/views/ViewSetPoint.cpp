@@ -3,6 +3,7 @@
 #include "DlgPasteSetPoints.h"
 #include "ListCtrlSetPoint.h"
 #include "ListEdits.h"
+#include "ListPaneParts.h"
 #include "ListTexts.h"
 #include "MessageService.h"
 #include "ModelText.h"
@@ -13,10 +14,8 @@
 #include "ZORVEApp.h"
 
 #include <QGroupBox>
-#include <QHBoxLayout>
 #include <QMenu>
 #include <QPushButton>
-#include <QVBoxLayout>
 
 CViewSetPoint::CViewSetPoint(QWidget* parent) : QWidget(parent)
 {
@@ -25,21 +24,7 @@ CViewSetPoint::CViewSetPoint(QWidget* parent) : QWidget(parent)
     m_pList = new CListCtrlSetPoint(m_pGroup);
     m_pList->setAccessibleName(QString::fromLatin1(ListText::SetPointTableName));
     m_pList->SetModel(m_pModel, &CSetPointListModel::ColumnWidth);
-    m_pAdd = new QPushButton(QString::fromLatin1(ListText::Add), m_pGroup);
-    m_pDelete = new QPushButton(QString::fromLatin1(ListText::Delete), m_pGroup);
-
-    auto* buttons = new QHBoxLayout;
-    buttons->addStretch(1);
-    buttons->addWidget(m_pAdd);
-    buttons->addSpacing(20);
-    buttons->addWidget(m_pDelete);
-    buttons->addStretch(1);
-    auto* inner = new QVBoxLayout(m_pGroup);
-    inner->addWidget(m_pList, 1);
-    inner->addLayout(buttons);
-    auto* outer = new QVBoxLayout(this);
-    outer->setContentsMargins(2, 0, 0, 0);
-    outer->addWidget(m_pGroup);
+    ListPaneParts::LayOutPane(this, m_pGroup, m_pList, m_pAdd, m_pDelete);
 
     connect(m_pAdd, &QPushButton::clicked, this,
             [this]() { SelectedCount() > 0 ? Edit() : Add(); });
@@ -260,28 +245,15 @@ void CViewSetPoint::FillContextMenu(QMenu& menu)
 {
     const int count = SelectedCount();
     const bool haveProgram = m_pModel->Program() >= 0;
-    QAction* add = menu.addAction(QString::fromLatin1(ListText::Add), this, &CViewSetPoint::Add);
-    QAction* edit = menu.addAction(QString::fromLatin1(ListText::Edit), this, &CViewSetPoint::Edit);
-    QAction* del =
-        menu.addAction(QString::fromLatin1(ListText::Delete), this, &CViewSetPoint::Delete);
-    menu.addSeparator();
-    QAction* copy = menu.addAction(QString::fromLatin1(ListText::Copy), this, &CViewSetPoint::Copy);
-    QAction* paste =
-        menu.addAction(QString::fromLatin1(ListText::Paste), this, &CViewSetPoint::Paste);
-    add->setEnabled(haveProgram && count == 0);
-    edit->setEnabled(count == 1);
-    del->setEnabled(count > 0);
-    copy->setEnabled(count > 0);
-    paste->setEnabled(!theApp.m_clipSetPoints.IsEmpty());
+    const ListPaneParts::SMenuCommands commands = ListPaneParts::AddMenuCommands(menu, this);
+    commands.add->setEnabled(haveProgram && count == 0);
+    commands.edit->setEnabled(count == 1);
+    commands.del->setEnabled(count > 0);
+    commands.copy->setEnabled(count > 0);
+    commands.paste->setEnabled(!theApp.m_clipSetPoints.IsEmpty());
 }
 
 void CViewSetPoint::ShowContextMenu(const QPoint& at)
 {
-    if (m_bEditorOpen)
-    {
-        return;
-    }
-    QMenu menu(this);
-    FillContextMenu(menu);
-    menu.exec(m_pList->viewport()->mapToGlobal(at));
+    ListPaneParts::ShowContextMenu(this, m_pList, at);
 }
