@@ -1,6 +1,6 @@
 #include "DlgPasteProgram.h"
 
-#include "HelpWindow.h"
+#include "DialogButtons.h"
 #include "Limits.h"
 #include "ListEdits.h"
 #include "ListTexts.h"
@@ -36,19 +36,7 @@ CDlgPasteProgram::CDlgPasteProgram(QWidget* parent) : QDialog(parent)
     form->addRow(QString::fromLatin1(ListText::DestProgramNumber), m_pNumber);
     form->addRow(QString::fromLatin1(ListText::DestProgramName), m_pName);
 
-    auto* buttons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    // The manual opens beside the prompt; as the prompt's child it stays usable while the prompt
-    // is modal, and goes with it.
-    connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this]()
-            {
-                auto* help = new CHelpWindow(this);
-                help->setAttribute(Qt::WA_DeleteOnClose);
-                help->ShowTopic(QStringLiteral("lists"));
-            });
-    connect(buttons, &QDialogButtonBox::accepted, this, &CDlgPasteProgram::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CDlgPasteProgram::reject);
+    QDialogButtonBox* buttons = DialogButtons::OkCancelHelpRow(this, QStringLiteral("lists"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -1,6 +1,6 @@
 #include "DlgPasteSetPoints.h"
 
-#include "HelpWindow.h"
+#include "DialogButtons.h"
 #include "Limits.h"
 #include "ListTexts.h"
 
@@ -22,19 +22,7 @@ CDlgPasteSetPoints::CDlgPasteSetPoints(uint32_t sourceChannel, QWidget* parent) 
     form->addRow(QString::fromLatin1(ListText::SourceChannel), m_pSource);
     form->addRow(QString::fromLatin1(ListText::DestChannel), m_pChannel);
 
-    auto* buttons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    // The manual opens beside the prompt; as the prompt's child it stays usable while the prompt
-    // is modal, and goes with it.
-    connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this]()
-            {
-                auto* help = new CHelpWindow(this);
-                help->setAttribute(Qt::WA_DeleteOnClose);
-                help->ShowTopic(QStringLiteral("lists"));
-            });
-    connect(buttons, &QDialogButtonBox::accepted, this, &CDlgPasteSetPoints::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CDlgPasteSetPoints::reject);
+    QDialogButtonBox* buttons = DialogButtons::OkCancelHelpRow(this, QStringLiteral("lists"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(form);

@@ -1,6 +1,7 @@
 #include "DlgProgram.h"
 
 #include "DlgProgramGrid.h"
+#include "DialogButtons.h"
 #include "DlgProgramTexts.h"
 #include "Limits.h"
 #include "ModelText.h"
@@ -68,13 +69,7 @@ CDlgProgram::CDlgProgram(QWidget* parent) : QDialog(parent)
     m_pGrid->setMinimumWidth(width + m_pGrid->fontMetrics().horizontalAdvance(QStringLiteral("Sp.Comp Off")) +
                              24);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* help = buttons->addButton(Text(EditorText::Help), QDialogButtonBox::HelpRole);
-    help->setAutoDefault(false);
-    m_pApply = buttons->addButton(Text(EditorText::ApplyChanges), QDialogButtonBox::ApplyRole);
-    m_pClose = buttons->addButton(Text(EditorText::Close), QDialogButtonBox::RejectRole);
-    m_pClose->setAutoDefault(false);
-    m_pApply->setDefault(true);
+    QDialogButtonBox* buttons = DialogButtons::EditorRow(this, m_pApply, m_pClose);
     connect(m_pApply, &QPushButton::clicked, this, &CDlgProgram::OnApply);
     connect(m_pClose, &QPushButton::clicked, this, &CDlgProgram::reject);
 

@@ -1,6 +1,7 @@
 #include "DlgSetPoint.h"
 
 #include "ButtonColor.h"
+#include "DialogButtons.h"
 #include "DlgProgramTexts.h"
 #include "ModelText.h"
 
@@ -102,13 +103,7 @@ CDlgSetPoint::CDlgSetPoint(QWidget* parent) : QDialog(parent)
     values->addWidget(m_pSteps[OffUp], 2, 3);
     values->setColumnStretch(1, 1);
 
-    auto* buttons = new QDialogButtonBox(this);
-    auto* help = buttons->addButton(Text(EditorText::Help), QDialogButtonBox::HelpRole);
-    help->setAutoDefault(false);
-    m_pApply = buttons->addButton(Text(EditorText::ApplyChanges), QDialogButtonBox::ApplyRole);
-    m_pClose = buttons->addButton(Text(EditorText::Close), QDialogButtonBox::RejectRole);
-    m_pClose->setAutoDefault(false);
-    m_pApply->setDefault(true);
+    QDialogButtonBox* buttons = DialogButtons::EditorRow(this, m_pApply, m_pClose);
     connect(m_pApply, &QPushButton::clicked, this, &CDlgSetPoint::OnApply);
     connect(m_pClose, &QPushButton::clicked, this, &CDlgSetPoint::reject);
 

@@ -1,6 +1,6 @@
 #include "PropSheetSA.h"
 
-#include "HelpWindow.h"
+#include "DialogButtons.h"
 #include "MessageService.h"
 #include "PropSADebounceInputs.h"
 #include "PropSAGeneral.h"
@@ -36,19 +36,7 @@ CPropSheetSA::CPropSheetSA(QWidget* parent) : QDialog(parent)
                 }
             });
 
-    auto* buttons = new QDialogButtonBox(
-        QDialogButtonBox::Ok | QDialogButtonBox::Cancel | QDialogButtonBox::Help, this);
-    // The manual opens beside the prompt; as the prompt's child it stays usable while the prompt
-    // is modal, and goes with it.
-    connect(buttons, &QDialogButtonBox::helpRequested, this,
-            [this]()
-            {
-                auto* help = new CHelpWindow(this);
-                help->setAttribute(Qt::WA_DeleteOnClose);
-                help->ShowTopic(QStringLiteral("system-attributes"));
-            });
-    connect(buttons, &QDialogButtonBox::accepted, this, &CPropSheetSA::accept);
-    connect(buttons, &QDialogButtonBox::rejected, this, &CPropSheetSA::reject);
+    QDialogButtonBox* buttons = DialogButtons::OkCancelHelpRow(this, QStringLiteral("system-attributes"));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(m_pTabs);
