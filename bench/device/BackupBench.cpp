@@ -3,6 +3,7 @@
 #include "BackupTransfer.h"
 #include "PanelLink.h"
 #include "ScriptedMessageService.h"
+#include "SimBench.h"
 #include "SimChild.h"
 #include "TransferSequence.h"
 #include "ZORVEApp.h"
@@ -11,78 +12,14 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
+
+using namespace SimBench;
 
 namespace
 {
 using Clock = std::chrono::steady_clock;
-
-// A project just under the device's limit: programs of 256 setpoints, topped up with smaller
-// ones until nothing more fits.
-void BuildFullProject()
-{
-    theApp.ResetProject();
-    std::uint32_t number = 1;
-    for (int setPoints = 256; setPoints >= 0;
-         setPoints = setPoints > 8 ? setPoints / 2 : setPoints - 1)
-    {
-        for (;;)
-        {
-            CProgram program;
-            program.SetNumber(number);
-            program.SetName("P" + std::to_string(number));
-            for (int c = 0; c < 32; ++c)
-                program.SetDwellType(1, c);
-            for (int i = 0; i < setPoints; ++i)
-            {
-                const auto on = static_cast<std::uint32_t>(i / 32 * 40);
-                program.AddSetPoint(CSetPoint(static_cast<std::uint32_t>(i % 32 + 1), on, on + 9));
-            }
-            if (!theApp.CanAdd(program.GetImageSize()) || !theApp.m_programs.AddProgram(program))
-                break;
-            ++number;
-        }
-    }
-}
-
-// Bytes the simulator's frame log shows on the line (requests in, replies out).
-unsigned long LineBytes(const std::string& log)
-{
-    std::ifstream in(log);
-    unsigned long total = 0;
-    for (std::string line; std::getline(in, line);)
-    {
-        std::istringstream words(line);
-        std::string seconds, endpoint, direction;
-        words >> seconds >> endpoint >> direction;
-        if (direction != "rx" && direction != "tx")
-            continue;
-        for (std::string word; words >> word && word != "#";)
-            if (word.size() == 2)
-                ++total;
-    }
-    return total;
-}
-
-void UsePty(CPanelLink& link, const CSimChild& sim)
-{
-    SPortName portName;
-    portName.eKind = EPortKind::Device;
-    portName.strDevice = sim.PtyLink();
-    link.ApplyPortName(portName);
-}
-
-std::string DefaultSim()
-{
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec)
-        return (self.parent_path() / "draxo-sim").string();
-    return "draxo-sim";
-}
 
 void Failed(const CScriptedMessageService& messages, const char* what)
 {
@@ -153,7 +90,7 @@ int main(int argc, char** argv)
         // Filled without pacing; the paced simulator below starts from the same memory.
         CSimChild fill(sim, {"--state", state});
         CPanelLink link;
-        UsePty(link, fill);
+        PointAtPty(link, fill.PtyLink());
         CTransferSequence transfer(link);
         if (!fill.IsReady() || transfer.Run() != ESequenceResult::Succeeded)
         {
@@ -165,7 +102,7 @@ int main(int argc, char** argv)
     {
         CSimChild child(sim, {"--baud", std::to_string(baud), "--state", state, "--log", log});
         CPanelLink link;
-        UsePty(link, child);
+        PointAtPty(link, child.PtyLink());
         CBackupTransferSequence backup(link);
         backup.SetBackupFolder((work / "backups").string());
         CAtBackup observer(backup, log);

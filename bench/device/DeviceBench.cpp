@@ -4,6 +4,7 @@
 #include "PanelLink.h"
 #include "ReadSequence.h"
 #include "ScriptedMessageService.h"
+#include "SimBench.h"
 #include "SimChild.h"
 #include "TransferSequence.h"
 #include "ZORVEApp.h"
@@ -13,9 +14,10 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
 #include <unistd.h>
+
+using namespace SimBench;
 
 namespace
 {
@@ -26,63 +28,9 @@ double Seconds(Clock::duration d)
     return std::chrono::duration<double>(d).count();
 }
 
-// A project just under the device's limit: programs of 256 setpoints, topped up with smaller
-// ones until nothing more fits.
-void BuildFullProject()
-{
-    theApp.ResetProject();
-    std::uint32_t number = 1;
-    for (int setPoints = 256; setPoints >= 0; setPoints = setPoints > 8 ? setPoints / 2 : setPoints - 1)
-    {
-        for (;;)
-        {
-            CProgram program;
-            program.SetNumber(number);
-            program.SetName("P" + std::to_string(number));
-            for (int c = 0; c < 32; ++c)
-                program.SetDwellType(1, c);
-            for (int i = 0; i < setPoints; ++i)
-            {
-                const auto on = static_cast<std::uint32_t>(i / 32 * 40);
-                program.AddSetPoint(CSetPoint(static_cast<std::uint32_t>(i % 32 + 1), on, on + 9));
-            }
-            if (!theApp.CanAdd(program.GetImageSize()) || !theApp.m_programs.AddProgram(program))
-                break;
-            ++number;
-        }
-    }
-}
-
-// Bytes the simulator's frame log shows on the line (requests in, replies out).
-unsigned long LineBytes(const std::string& log)
-{
-    std::ifstream in(log);
-    unsigned long total = 0;
-    for (std::string line; std::getline(in, line);)
-    {
-        std::istringstream words(line);
-        std::string seconds, endpoint, direction;
-        words >> seconds >> endpoint >> direction;
-        if (direction != "rx" && direction != "tx")
-            continue;
-        for (std::string word; words >> word && word != "#";)
-            if (word.size() == 2)
-                ++total;
-    }
-    return total;
-}
-
 void Truncate(const std::string& path)
 {
     std::ofstream(path, std::ios::trunc);
-}
-
-void UsePty(CPanelLink& link, const CSimChild& sim)
-{
-    SPortName portName;
-    portName.eKind = EPortKind::Device;
-    portName.strDevice = sim.PtyLink();
-    link.ApplyPortName(portName);
 }
 
 void UseTcp(CPanelLink& link, const CSimChild& sim)
@@ -108,15 +56,6 @@ bool TransferAndRead(CPanelLink& link, double& transfer, double& read)
         return false;
     read = Seconds(Clock::now() - t0);
     return true;
-}
-
-std::string DefaultSim()
-{
-    std::error_code ec;
-    const auto self = std::filesystem::read_symlink("/proc/self/exe", ec);
-    if (!ec)
-        return (self.parent_path() / "draxo-sim").string();
-    return "draxo-sim";
 }
 
 void Failed(const CScriptedMessageService& messages, const char* what)
@@ -167,7 +106,7 @@ int main(int argc, char** argv)
             return 1;
         }
         CPanelLink link;
-        UsePty(link, child);
+        PointAtPty(link, child.PtyLink());
         const double byteSeconds = 10.0 / baud;
 
         BuildFullProject();
@@ -248,7 +187,7 @@ int main(int argc, char** argv)
                         transfer, read);
         else
             Failed(messages, "TCP transfer and read");
-        UsePty(link, child);
+        PointAtPty(link, child.PtyLink());
         if (TransferAndRead(link, transfer, read))
             std::printf("pty, no pacing:          transfer %.3f s, read %.3f s\n", transfer, read);
         else

@@ -13,6 +13,7 @@
 #include "MemoryProfileStore.h"
 #include "PanelLink.h"
 #include "ScriptedMessageService.h"
+#include "SimBench.h"
 #include "TransferSequence.h"
 #include "ZORVEApp.h"
 
@@ -48,34 +49,6 @@ double CpuSeconds()
     ::getrusage(RUSAGE_SELF, &usage);
     return static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
            static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-}
-
-// A project just under the device's limit: programs of 256 setpoints, topped up with smaller
-// ones until nothing more fits.
-void BuildFullProject()
-{
-    theApp.ResetProject();
-    std::uint32_t number = 1;
-    for (int setPoints = 256; setPoints >= 0;
-         setPoints = setPoints > 8 ? setPoints / 2 : setPoints - 1)
-    {
-        for (;;)
-        {
-            CProgram program;
-            program.SetNumber(number);
-            program.SetName("P" + std::to_string(number));
-            for (int c = 0; c < 32; ++c)
-                program.SetDwellType(1, c);
-            for (int i = 0; i < setPoints; ++i)
-            {
-                const auto on = static_cast<std::uint32_t>(i / 32 * 40);
-                program.AddSetPoint(CSetPoint(static_cast<std::uint32_t>(i % 32 + 1), on, on + 9));
-            }
-            if (!theApp.CanAdd(program.GetImageSize()) || !theApp.m_programs.AddProgram(program))
-                break;
-            ++number;
-        }
-    }
 }
 
 // draxo-sim on a pseudo-terminal of its own, for as long as this object lives.
@@ -117,14 +90,11 @@ private:
 
 void UsePty(const std::string& link)
 {
-    SPortName portName;
-    portName.eKind = EPortKind::Device;
-    portName.strDevice = link;
     CPanelLink& panel = ThePanelLink();
     panel.Release();
     panel.Reset();
     panel.SetThroughMaster(true);
-    panel.ApplyPortName(portName);
+    SimBench::PointAtPty(panel, link);
 }
 
 double Median(std::vector<double> values)
@@ -214,7 +184,7 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    BuildFullProject();
+    SimBench::BuildFullProject();
     // The project is filled until the model refuses; those refusals are not the transfer's.
     messages.Clear();
     std::printf("Project: %u bytes (limit %u), %d programs; line %s\n", theApp.GetProjectSize(),
