@@ -1,7 +1,7 @@
 // The program pane: rows and columns, the buttons and the context menu as the selection changes,
 // Delete, Ctrl+A, and what an open editor allows.
 
-#include "ListsFixture.h"
+#include "PanesFixture.h"
 
 #include "AppStrings.h"
 #include "ListCtrlProgram.h"
@@ -21,7 +21,7 @@
 
 namespace
 {
-class ProgramListViewTest : public ListsFixture
+class ProgramListViewTest : public PanesFixture
 {
 protected:
     void SetUp() override
@@ -31,35 +31,10 @@ protected:
         AddProgram(7, "second", {CSetPoint(2, 30, 40), CSetPoint(3, 50, 60)}, 720);
         AddProgram(12, "third");
         theApp.m_programs.GetAt(2)->SetDescription("a note");
-        programs = std::make_unique<CViewProgram>();
-        setPoints = std::make_unique<CViewSetPoint>();
-        setPoints->SetProgramView(programs.get());
-        programs->Refresh();
+        MakePanes();
         programs->show();
     }
-    void TearDown() override
-    {
-        setPoints.reset();
-        programs.reset();
-        ListsFixture::TearDown();
-    }
-    CListCtrl& List() { return *programs->List(); }
-    void Select(std::initializer_list<int> rows)
-    {
-        List().clearSelection();
-        for (int row : rows)
-        {
-            List().selectionModel()->select(List().model()->index(row, 0),
-                                            QItemSelectionModel::Select |
-                                                QItemSelectionModel::Rows);
-        }
-        // As a click leaves it: the current row is the one picked first.
-        if (rows.size() > 0)
-        {
-            List().selectionModel()->setCurrentIndex(List().model()->index(*rows.begin(), 0),
-                                                     QItemSelectionModel::NoUpdate);
-        }
-    }
+    CListCtrl& List() override { return *programs->List(); }
     QString Cell(int row, int column)
     {
         return List().model()->index(row, column).data().toString();
@@ -73,9 +48,6 @@ protected:
         }
         return numbers;
     }
-
-    std::unique_ptr<CViewProgram> programs;
-    std::unique_ptr<CViewSetPoint> setPoints;
 };
 
 TEST_F(ProgramListViewTest, RowsShowTheProgramsInListOrder)

@@ -1,7 +1,7 @@
 // The setpoint pane: the rows of the current program, its caption, buttons without a program,
 // Delete, Ctrl+A, and the rows a changed dwell type or setpoint shows.
 
-#include "ListsFixture.h"
+#include "PanesFixture.h"
 
 #include "DwellType.h"
 #include "ListCtrlSetPoint.h"
@@ -18,7 +18,7 @@
 
 namespace
 {
-class SetPointListViewTest : public ListsFixture
+class SetPointListViewTest : public PanesFixture
 {
 protected:
     void SetUp() override
@@ -27,35 +27,10 @@ protected:
         AddProgram(1, "abc", {CSetPoint(1, 10, 20), CSetPoint(4, 30, 5), CSetPoint(1, 5, 6)});
         theApp.m_programs.GetAt(0)->SetDwellType(DwellAngleOnTimeOff, 3);
         AddProgram(2, "empty");
-        programs = std::make_unique<CViewProgram>();
-        setPoints = std::make_unique<CViewSetPoint>();
-        setPoints->SetProgramView(programs.get());
-        programs->Refresh();
+        MakePanes();
         setPoints->show();
     }
-    void TearDown() override
-    {
-        setPoints.reset();
-        programs.reset();
-        ListsFixture::TearDown();
-    }
-    CListCtrl& List() { return *setPoints->List(); }
-    void Select(std::initializer_list<int> rows)
-    {
-        List().clearSelection();
-        for (int row : rows)
-        {
-            List().selectionModel()->select(List().model()->index(row, 0),
-                                            QItemSelectionModel::Select |
-                                                QItemSelectionModel::Rows);
-        }
-        // As a click leaves it: the current row is the one picked first.
-        if (rows.size() > 0)
-        {
-            List().selectionModel()->setCurrentIndex(List().model()->index(*rows.begin(), 0),
-                                                     QItemSelectionModel::NoUpdate);
-        }
-    }
+    CListCtrl& List() override { return *setPoints->List(); }
     QStringList Row(int row)
     {
         QStringList texts;
@@ -65,9 +40,6 @@ protected:
         }
         return texts;
     }
-
-    std::unique_ptr<CViewProgram> programs;
-    std::unique_ptr<CViewSetPoint> setPoints;
 };
 
 TEST_F(SetPointListViewTest, RowsAndCaptionOfTheCurrentProgram)
