@@ -4,7 +4,7 @@
 
 #include "DeviceDialogTest.h"
 #include "DlgReadProject.h"
-#include "ShellFixture.h"
+#include "DeviceShellFixture.h"
 #include "TransferSequence.h"
 #include "ViewProgram.h"
 #include "compare/CompareTree.h"
@@ -19,25 +19,9 @@ using namespace zorve::test;
 
 namespace
 {
-class CompareCommandsTest : public ShellFixture
+class CompareCommandsTest : public DeviceShellFixture
 {
 protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        ThePanelLink().Release();
-        ThePanelLink().Reset();
-        ThePanelLink().m_comm.SetTickMs(15);
-    }
-    void TearDown() override
-    {
-        ThePanelLink().Release();
-        ThePanelLink().Reset();
-        ThePanelLink().m_byPort = 1;
-        ThePanelLink().m_strDevicePath.clear();
-        ShellFixture::TearDown();
-    }
-
     // The top-level rows of the compare window and the children of each, "group: child".
     static std::vector<std::string> TreeRows(CDlgCompare& dialog)
     {
@@ -91,11 +75,7 @@ TEST_F(CompareCommandsTest, TheDevicesProjectAgainstTheOpenOneLeavesTheOpenOneAs
 {
     CSimProcess sim;
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
-    SPortName portName;
-    portName.eKind = EPortKind::Tcp;
-    portName.strHost = sim.TcpHost();
-    portName.wTcpPort = sim.TcpPort();
-    ThePanelLink().ApplyPortName(portName);
+    UseTcp(sim);
     BuildProject();
     CTransferSequence preload;
     ASSERT_EQ(preload.Run(), ESequenceResult::Succeeded);

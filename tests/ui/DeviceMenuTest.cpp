@@ -7,7 +7,7 @@
 #include "DlgIOStatus.h"
 #include "DlgReadProject.h"
 #include "DlgTransfer.h"
-#include "ShellFixture.h"
+#include "DeviceShellFixture.h"
 #include "TransferSequence.h"
 
 #include <QAction>
@@ -20,24 +20,8 @@ using namespace zorve::test;
 
 namespace
 {
-class DeviceMenuTest : public ShellFixture
+class DeviceMenuTest : public DeviceShellFixture
 {
-protected:
-    void SetUp() override
-    {
-        ShellFixture::SetUp();
-        ThePanelLink().Release();
-        ThePanelLink().Reset();
-        ThePanelLink().m_comm.SetTickMs(15);
-    }
-    void TearDown() override
-    {
-        ThePanelLink().Release();
-        ThePanelLink().Reset();
-        ThePanelLink().m_byPort = 1;
-        ThePanelLink().m_strDevicePath.clear();
-        ShellFixture::TearDown();
-    }
 };
 
 // Counts the program-list resets the views are told of.
@@ -79,11 +63,7 @@ TEST_F(DeviceMenuTest, EveryDeviceCommandOpensItsWindow)
 {
     CSimProcess sim;
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
-    SPortName portName;
-    portName.eKind = EPortKind::Tcp;
-    portName.strHost = sim.TcpHost();
-    portName.wTcpPort = sim.TcpPort();
-    ThePanelLink().ApplyPortName(portName);
+    UseTcp(sim);
     struct SCase
     {
         int id;
@@ -102,7 +82,7 @@ TEST_F(DeviceMenuTest, EveryDeviceCommandOpensItsWindow)
         SCOPED_TRACE(c.id);
         m_messages.Clear();
         // The link has been set to what this test wants before each command.
-        ThePanelLink().ApplyPortName(portName);
+        UseTcp(sim);
         ShowRecorder shown;
         ModalWatcher closer(
             [](QWidget* modal)
@@ -126,10 +106,7 @@ TEST_F(DeviceMenuTest, ReadAsksAboutChangesThenReplacesTheProjectAndTellsTheView
 {
     CSimProcess sim;
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
-    SPortName portName;
-    portName.eKind = EPortKind::Device;
-    portName.strDevice = sim.PtyLink();
-    ThePanelLink().ApplyPortName(portName);
+    UsePty(sim);
     BuildProject();
     CTransferSequence preload;
     ASSERT_EQ(preload.Run(), ESequenceResult::Succeeded);
@@ -162,11 +139,7 @@ TEST_F(DeviceMenuTest, ADeviceFaultIsShownWhileTheReadWindowIsOpenStatusFirst)
 {
     CSimProcess sim({"--fault", "error:34:21"});
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
-    SPortName portName;
-    portName.eKind = EPortKind::Tcp;
-    portName.strHost = sim.TcpHost();
-    portName.wTcpPort = sim.TcpPort();
-    ThePanelLink().ApplyPortName(portName);
+    UseTcp(sim);
     CBoxOverWindow boxes;
     theApp.SetMessageService(&boxes);
     ModalWatcher starter(
