@@ -18,6 +18,7 @@
 #include "ZORVEApp.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDir>
 #include <QEventLoop>
 #include <QProcess>
@@ -122,6 +123,9 @@ double TransferThroughDialog(const std::string& link)
 {
     UsePty(link);
     CDlgTransfer dialog;
+    // Like with like: the headless run sends without reading a backup first (the backup read has
+    // a bench of its own), and no backup lands in the user's data folder.
+    dialog.BackupBox()->setChecked(false);
     if (!qEnvironmentVariableIsSet("BENCH_HIDDEN"))
         dialog.show();
     QEventLoop loop;
