@@ -4,6 +4,7 @@
 // repaint of the whole pane, and the paint of a scrolled chart.
 // Prints the median and the slowest of each; targets: all under 4 ms.
 // zorve-bench-ui-chart [repetitions]
+#include "ChartBenchWindow.h"
 #include "ChartLayout.h"
 #include "Limits.h"
 #include "ListCtrlProgram.h"
@@ -30,33 +31,8 @@
 
 namespace
 {
-class CQuietMessages : public IMessageService
-{
-public:
-    int MessageBox(const std::string&, unsigned flags) override { return DefaultAnswer(flags); }
-};
-
-struct Figures
-{
-    double median;
-    double slowest;
-};
-
-Figures Time(int repetitions, const std::function<void(int)>& work)
-{
-    std::vector<double> runs;
-    for (int i = 0; i < repetitions; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        work(i);
-        runs.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(runs.begin(), runs.end());
-    return {runs[runs.size() / 2], runs.back()};
-}
-
+using ChartBench::Report;
+using ChartBench::Time;
 // Counts the pixels the pane paints, to show that a drag step repaints only its row.
 class CPaintCounter : public QObject
 {
@@ -91,12 +67,6 @@ void Mouse(QWidget* target, QEvent::Type type, const QPoint& at, Qt::MouseButton
     QApplication::sendEvent(target, &event);
 }
 
-bool Report(const char* what, const Figures& figures, double target)
-{
-    std::printf("%-40s median %7.3f ms   slowest %7.3f ms   (target %.0f ms)\n", what,
-                figures.median, figures.slowest, target);
-    return figures.median < target;
-}
 } // namespace
 
 int main(int argc, char** argv)
@@ -107,42 +77,11 @@ int main(int argc, char** argv)
     }
     QApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    CQuietMessages messages;
-    theApp.SetMessageService(&messages);
+    ChartBench::CChartWindow window;
+    CViewSetPointImage* chart = window.chart;
 
-    CProgram program;
-    program.SetNumber(1);
-    program.SetName("Full");
-    program.SetScaleFactor(4096);
-    for (uint32_t i = 0; i < MAX_SETPOINTS; ++i)
-    {
-        // Eight per channel, every other one wrapped round the end of the scale.
-        const uint32_t on = (i * 509) % 4096;
-        program.AddSetPoint(CSetPoint(1 + i % MAX_CHANNELS, on, (on + 700) % 4096));
-    }
-    theApp.m_programs.AddProgram(program);
-
-    QWidget window;
-    auto* layout = new QHBoxLayout(&window);
-    auto* programs = new CViewProgram(&window);
-    auto* setPoints = new CViewSetPoint(&window);
-    setPoints->SetProgramView(programs);
-    auto* chart = new CViewSetPointImage(&window);
-    chart->SetSetPointView(setPoints);
-    layout->addWidget(programs);
-    layout->addWidget(setPoints);
-    layout->addWidget(chart);
-    window.show();
-    programs->List()->SelectOnly(0);
-    const int frame = 2 * chart->frameWidth();
-    chart->setFixedSize(1600 + chart->verticalScrollBar()->sizeHint().width() + frame, 1000 + frame);
-    window.adjustSize();
-    QApplication::processEvents();
-    std::printf("chart viewport %d x %d, %d setpoints\n", chart->viewport()->width(),
-                chart->viewport()->height(), program.GetSetPoints().GetCount());
-
-    bool met = Report("repaint", Time(repetitions, [chart](int) { chart->viewport()->repaint(); }),
-                      4.0);
+    bool met =
+        Report("repaint", Time(repetitions, [chart](int) { chart->viewport()->repaint(); }), 4.0);
 
     // A bar in sight to drag: the first one whose middle is on screen.
     const CChartLayout chartLayout = chart->Layout();
@@ -170,9 +109,12 @@ int main(int argc, char** argv)
                  4.0) &&
           met;
     chart->viewport()->removeEventFilter(&counter);
-    const double area = static_cast<double>(chart->viewport()->width()) * chart->viewport()->height();
-    std::printf("%-40s %d paints of %.1f %% of the pane each\n", "  of which painted", counter.paints,
-                counter.paints > 0 ? 100.0 * static_cast<double>(counter.pixels) / counter.paints / area : 0.0);
+    const double area =
+        static_cast<double>(chart->viewport()->width()) * chart->viewport()->height();
+    std::printf(
+        "%-40s %d paints of %.1f %% of the pane each\n", "  of which painted", counter.paints,
+        counter.paints > 0 ? 100.0 * static_cast<double>(counter.pixels) / counter.paints / area
+                           : 0.0);
     met = Report("drag step, whole pane repainted",
                  Time(repetitions,
                       [chart, grip](int i)
@@ -189,8 +131,8 @@ int main(int argc, char** argv)
     // Scrolled to the last rows: other rows, the same work.
     chart->verticalScrollBar()->setValue(chart->verticalScrollBar()->maximum());
     PaintPending();
-    met = Report("repaint, scrolled to the end", Time(repetitions, [chart](int) { chart->viewport()->repaint(); }),
-                 4.0) &&
+    met = Report("repaint, scrolled to the end",
+                 Time(repetitions, [chart](int) { chart->viewport()->repaint(); }), 4.0) &&
           met;
     theApp.SetMessageService(nullptr);
     return met ? 0 : 1;

@@ -3,6 +3,7 @@
 // (its geometry and drawing). Prints the median and the slowest of each; target: a reading under
 // 1 ms. For comparison, a full repaint of the chart without the line.
 // zorve-bench-ui-liveposition [repetitions]
+#include "ChartBenchWindow.h"
 #include "ChartLayout.h"
 #include "Limits.h"
 #include "ListCtrlProgram.h"
@@ -29,43 +30,8 @@
 
 namespace
 {
-class CQuietMessages : public IMessageService
-{
-public:
-    int MessageBox(const std::string&, unsigned flags) override { return DefaultAnswer(flags); }
-};
-
-struct Figures
-{
-    double median;
-    double slowest;
-};
-
-Figures Time(int repetitions, const std::function<void(int)>& work)
-{
-    std::vector<double> runs;
-    for (int i = 0; i < repetitions; ++i)
-    {
-        const auto start = std::chrono::steady_clock::now();
-        work(i);
-        runs.push_back(
-            std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start)
-                .count());
-    }
-    std::sort(runs.begin(), runs.end());
-    return {runs[runs.size() / 2], runs.back()};
-}
-
-bool Report(const char* what, const Figures& figures, double target)
-{
-    if (target > 0)
-        std::printf("%-44s median %7.3f ms   slowest %7.3f ms   (target %.0f ms)\n", what,
-                    figures.median, figures.slowest, target);
-    else
-        std::printf("%-44s median %7.3f ms   slowest %7.3f ms\n", what, figures.median,
-                    figures.slowest);
-    return target <= 0 || figures.median < target;
-}
+using ChartBench::Report;
+using ChartBench::Time;
 
 // The shaft turning a little between readings, two channels switching, the speed drifting.
 IOStatus Reading(int i)
@@ -84,37 +50,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, std::atoi(argv[1])) : 200;
-    CQuietMessages messages;
-    theApp.SetMessageService(&messages);
-
-    CProgram program;
-    program.SetNumber(1);
-    program.SetName("Full");
-    program.SetScaleFactor(4096);
-    for (uint32_t i = 0; i < MAX_SETPOINTS; ++i)
-    {
-        const uint32_t on = (i * 509) % 4096;
-        program.AddSetPoint(CSetPoint(1 + i % MAX_CHANNELS, on, (on + 700) % 4096));
-    }
-    theApp.m_programs.AddProgram(program);
-
-    QWidget window;
-    auto* layout = new QHBoxLayout(&window);
-    auto* programs = new CViewProgram(&window);
-    auto* setPoints = new CViewSetPoint(&window);
-    setPoints->SetProgramView(programs);
-    auto* chart = new CViewSetPointImage(&window);
-    chart->SetSetPointView(setPoints);
-    layout->addWidget(programs);
-    layout->addWidget(setPoints);
-    layout->addWidget(chart);
-    window.show();
-    programs->List()->SelectOnly(0);
-    chart->setFixedSize(1600 + chart->verticalScrollBar()->sizeHint().width(), 1000);
-    window.adjustSize();
-    QApplication::processEvents();
-    std::printf("chart viewport %d x %d, %d setpoints\n", chart->viewport()->width(),
-                chart->viewport()->height(), program.GetSetPoints().GetCount());
+    ChartBench::CChartWindow window;
+    CViewSetPointImage* chart = window.chart;
 
     Report("full repaint (no live line)",
            Time(repetitions, [chart](int) { chart->viewport()->repaint(); }), 0);
