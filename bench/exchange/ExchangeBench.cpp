@@ -2,6 +2,7 @@
 // device takes, and prints the figures. Not a test: run it by hand
 // (build/bin/zorve-bench-exchange [repetitions]). Targets: export and import each under 1 s, the
 // report under 10 s.
+#include "../FullProject.h"
 #include "Limits.h"
 #include "ProgressObserver.h"
 #include "ZORVEApp.h"
@@ -22,49 +23,9 @@
 
 namespace
 {
-class CQuietMessages : public IMessageService
-{
-public:
-    int MessageBox(const std::string& text, unsigned flags) override
-    {
-        m_last = text;
-        return DefaultAnswer(flags);
-    }
-    std::string m_last;
-};
-
+using BenchProject::CQuietMessages;
 CQuietMessages g_messages;
 CNullProgressObserver g_progress;
-
-// Programs of 256 setpoints with four compensated outputs until the project is full: it ends a
-// few bytes below MAX_PROJECT_SIZE.
-void FillProject()
-{
-    theApp.ResetProject();
-    for (uint32_t number = 1;; ++number)
-    {
-        CProgram program;
-        program.SetNumber(number);
-        program.SetName("Program " + std::to_string(number));
-        program.SetDescription("filled to the device limit, with a description of some length");
-        for (int output = 0; output < 4; ++output)
-        {
-            program.SetSpeedComp(true, output);
-            program.SetSpeedCompOn(-10 - output, output);
-            program.SetSpeedCompOff(5 + output, output);
-        }
-        if (!theApp.m_programs.AddProgram(program))
-            return;
-        CProgram* stored = theApp.m_programs.GetAt(theApp.m_programs.GetCount() - 1);
-        for (uint32_t i = 0; i < MAX_SETPOINTS; ++i)
-        {
-            const uint32_t channel = 1 + i % MAX_CHANNELS;
-            const uint32_t on = (i * 7) % 300;
-            if (!stored->AddSetPoint(CSetPoint(channel, on, on + 40)))
-                return;
-        }
-    }
-}
 
 bool Measure(const char* label, int repetitions, double limitMs, const std::function<bool()>& work)
 {
@@ -106,7 +67,7 @@ int main(int argc, char** argv)
     }
     const std::string xlsx = folder + "/full.xlsx";
     const std::string pdf = folder + "/full.pdf";
-    FillProject();
+    BenchProject::FillProject("filled to the device limit, with a description of some length");
     int setPoints = 0;
     for (int i = 0; i < theApp.m_programs.GetCount(); ++i)
         setPoints += theApp.m_programs.GetAt(i)->GetSetPoints().GetCount();

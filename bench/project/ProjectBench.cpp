@@ -1,6 +1,7 @@
 // Times the file work a user waits for on the largest project the device takes: load, save, CSV
 // export and CSV import, each repeated, and prints the median of each. Not a test: run it by hand
 // (build/bin/zorve-bench-project [repetitions]); every median should stay well below 50 ms.
+#include "../FullProject.h"
 #include "Limits.h"
 #include "ProgressObserver.h"
 #include "ZORVEApp.h"
@@ -20,51 +21,9 @@
 
 namespace
 {
-class CQuietMessages : public IMessageService
-{
-public:
-    int MessageBox(const std::string& text, unsigned flags) override
-    {
-        m_last = text;
-        return DefaultAnswer(flags);
-    }
-    std::string m_last;
-};
-
+using BenchProject::CQuietMessages;
 CQuietMessages g_messages;
 CNullProgressObserver g_progress;
-
-// Programs of 256 setpoints with four compensated outputs, then one more program with as many
-// setpoints as still fit: the project ends a few bytes below MAX_PROJECT_SIZE.
-void FillProject()
-{
-    theApp.ResetProject();
-    theApp.m_projectInfo.Reset();
-    theApp.m_projectInfo.SetPlant("Benchmark plant");
-    for (uint32_t number = 1;; ++number)
-    {
-        CProgram program;
-        program.SetNumber(number);
-        program.SetName("Program " + std::to_string(number));
-        program.SetDescription("filled to the device limit");
-        for (int output = 0; output < 4; ++output)
-        {
-            program.SetSpeedComp(true, output);
-            program.SetSpeedCompOn(-10 - output, output);
-            program.SetSpeedCompOff(5 + output, output);
-        }
-        if (!theApp.m_programs.AddProgram(program))
-            return;
-        CProgram* stored = theApp.m_programs.GetAt(theApp.m_programs.GetCount() - 1);
-        for (uint32_t i = 0; i < MAX_SETPOINTS; ++i)
-        {
-            const uint32_t channel = 1 + i % MAX_CHANNELS;
-            const uint32_t on = (i * 7) % 300;
-            if (!stored->AddSetPoint(CSetPoint(channel, on, on + 40)))
-                return;
-        }
-    }
-}
 
 double Median(std::vector<double> values)
 {
@@ -109,7 +68,9 @@ int main(int argc, char** argv)
     const std::string zrv = folder + "/full.zrv";
     const std::string csv = folder + "/full.csv";
 
-    FillProject();
+    BenchProject::FillProject("filled to the device limit");
+    theApp.m_projectInfo.Reset();
+    theApp.m_projectInfo.SetPlant("Benchmark plant");
     std::printf("project: %d programs, %u bytes (limit %u)\n", theApp.m_programs.GetCount(),
                 theApp.GetProjectSize(), MAX_PROJECT_SIZE);
     bool ok = CProjectFile().Save(zrv);

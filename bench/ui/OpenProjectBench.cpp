@@ -2,6 +2,7 @@
 // the main window: reading the file, both lists filled, and the window painted once. Not a test:
 // run it by hand (build/bin/zorve-bench-ui-openproject [repetitions]); the goal is a median
 // below 150 ms.
+#include "../FullProject.h"
 #include "Limits.h"
 #include "MainFrame.h"
 #include "MessageService.h"
@@ -21,45 +22,7 @@
 
 namespace
 {
-class CQuietMessages : public IMessageService
-{
-public:
-    int MessageBox(const std::string& text, unsigned flags) override
-    {
-        m_last = text;
-        return DefaultAnswer(flags);
-    }
-    std::string m_last;
-};
-
-// Programs of 256 setpoints with four compensated outputs until the next one no longer fits.
-void FillProject()
-{
-    theApp.ResetProject();
-    for (uint32_t number = 1;; ++number)
-    {
-        CProgram program;
-        program.SetNumber(number);
-        program.SetName("Program " + std::to_string(number));
-        program.SetDescription("filled to the device limit");
-        for (int output = 0; output < 4; ++output)
-        {
-            program.SetSpeedComp(true, output);
-            program.SetSpeedCompOn(-10 - output, output);
-            program.SetSpeedCompOff(5 + output, output);
-        }
-        if (!theApp.m_programs.AddProgram(program))
-            return;
-        CProgram* stored = theApp.m_programs.GetAt(theApp.m_programs.GetCount() - 1);
-        for (uint32_t i = 0; i < MAX_SETPOINTS; ++i)
-        {
-            const uint32_t channel = 1 + i % MAX_CHANNELS;
-            const uint32_t on = (i * 7) % 300;
-            if (!stored->AddSetPoint(CSetPoint(channel, on, on + 40)))
-                return;
-        }
-    }
-}
+using BenchProject::CQuietMessages;
 } // namespace
 
 int main(int argc, char** argv)
@@ -73,7 +36,7 @@ int main(int argc, char** argv)
 
     QTemporaryDir dir;
     const std::string path = QDir(dir.path()).filePath("largest.zrv").toStdString();
-    FillProject();
+    BenchProject::FillProject("filled to the device limit");
     const uint32_t size = theApp.GetProjectSize();
     const int programs = theApp.m_programs.GetCount();
     if (!CProjectFile().Save(path))
