@@ -51,7 +51,8 @@ CDlgCommSetup::CDlgCommSetup(QWidget* parent, CPanelLink& link)
     addressForm->addRow(Buddy(DeviceDialogText::SetupUnit, m_unit, addressGroup), m_unit);
     addressForm->addRow(Buddy(DeviceDialogText::SetupPort, m_port, addressGroup), m_port);
     auto* note = new QLabel(Text(DeviceDialogText::SetupDirectNote), addressGroup);
-    note->setWordWrap(true);
+    // One line: a wrapped label does not always get the height it needs in a form, and then
+    // squeezes the rows above it at larger scales.
     addressForm->addRow(note);
 
     m_serialGroup = new QGroupBox(Text(DeviceDialogText::SetupSerialGroup), this);
