@@ -114,9 +114,8 @@ bool CCommSetupModel::Apply()
         m_link.m_bEthernet = 0;
         m_link.m_strDevicePath = Trimmed(m_strDevicePath);
     }
-    // Saving the project is what stores the settings; the project must therefore count as
-    // changed even when nothing else was.
-    theApp.SetModified(true);
+    // The settings belong to this computer, not to the project: the project is no more changed
+    // than it was.
     return true;
 }
 

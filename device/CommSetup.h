@@ -48,7 +48,8 @@ public:
     };
     bool Apply();
     EField GetFailedField() const { return m_eFailed; }
-    // Apply, then store the settings at once (the command line has no project to save).
+    // Apply, then store the "COM Settings" at once: they are this computer's, not the
+    // project's, and must not wait for a save.
     bool ApplyAndSave();
 
 private:

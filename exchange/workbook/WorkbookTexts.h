@@ -27,6 +27,9 @@ inline constexpr char ExportedOpenQuestion[] =
 inline constexpr char WriteFailed[] = "Unable to write %s\n%s\nThe file on disk was not changed.";
 inline constexpr char TextTooLong[] =
     "Row %d holds a text of more than 32767 characters, which a workbook cell cannot hold.";
+inline constexpr char NoProgramToOpen[] =
+    "The workbook was saved as %s, but no program on this computer could open it.\n\nOpen it "
+    "with a spreadsheet program of your own choice.";
 inline constexpr char UnableToOpen[] = "Unable to Open Excel File";
 inline constexpr char UnableToOpenPath[] = "Unable to Open Excel File %s\n%s";
 inline constexpr char NoDetails[] = "Unable to find details in Excel file.";

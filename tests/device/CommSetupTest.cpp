@@ -60,7 +60,7 @@ TEST_F(CommSetup, RefusesWhatCannotBeAnAddressAndKeepsTheLink)
     }
 }
 
-TEST_F(CommSetup, OkWritesTheLinkAndMarksTheProjectModified)
+TEST_F(CommSetup, OkWritesTheLinkAndLeavesTheProjectUnmodified)
 {
     link->m_byGroup = 20; // matches no list item
     CCommSetupModel model(*link);
@@ -77,7 +77,7 @@ TEST_F(CommSetup, OkWritesTheLinkAndMarksTheProjectModified)
     EXPECT_EQ(link->m_wUnit, 258);
     EXPECT_EQ(link->m_byPort, 2);
     EXPECT_EQ(link->GetPortDescription(), "/dev/ttyUSB1");
-    EXPECT_EQ(theApp.m_bModified, 1);
+    EXPECT_EQ(theApp.m_bModified, 0);
 
     CCommSetupModel ethernet(*link);
     EXPECT_EQ(ethernet.m_nGroupIndex, 2);

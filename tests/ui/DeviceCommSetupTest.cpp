@@ -1,5 +1,5 @@
-// "Communication Setup": what OK writes into the link, that a saved project carries it to the
-// next start, that the next request uses it, and the values it refuses.
+// "Communication Setup": what OK writes into the link and at once into the settings (the project
+// stays unmodified), that the next request uses it, and the values it refuses.
 
 #include "DeviceDialogTest.h"
 #include "DeviceDialogTexts.h"
@@ -84,7 +84,16 @@ TEST_F(DeviceCommSetupTest, ValuesReachTheNextRequestAndASavedProjectKeepsThem)
         ClickOk(dialog);
         EXPECT_EQ(dialog.result(), QDialog::Accepted) << ShownText();
     }
-    EXPECT_TRUE(theApp.m_bModified) << "saving the project is what stores the settings";
+    EXPECT_FALSE(theApp.m_bModified) << "the settings are the computer's, not the project's";
+    {
+        // Stored at once: quitting now keeps them.
+        CPanelLink stored;
+        stored.LoadSettings();
+        EXPECT_EQ(stored.m_byGroup, 3);
+        EXPECT_EQ(stored.m_wUnit, 258);
+        EXPECT_EQ(stored.m_byPort, 2);
+        EXPECT_EQ(stored.m_strDevicePath, sim.PtyLink());
+    }
     CPanelLink& link = ThePanelLink();
     EXPECT_EQ(link.m_byGroup, 3);
     EXPECT_EQ(link.m_wUnit, 258);

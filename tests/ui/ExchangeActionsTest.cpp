@@ -3,6 +3,7 @@
 
 #include "PrintFixture.h"
 
+#include "TextUtil.h"
 #include "csv/CsvTexts.h"
 #include "workbook/WorkbookTexts.h"
 
@@ -128,6 +129,17 @@ TEST_F(ExchangeActionsTest, ExportOffersToOpenTheWorkbook)
     ExchangeActions::ExportExcel(nullptr);
     ASSERT_EQ(m_opened.size(), 1u);
     EXPECT_EQ(m_opened[0], File("second.xlsx"));
+    EXPECT_EQ(m_messages.Last().flags & MB_TYPEMASK, MB_YESNO); // nothing after the question
+
+    // No program to open it: a box says so and where the workbook is.
+    m_bOpens = false;
+    m_messages.QueueAnswer(IDYES);
+    m_answers = {File("third.xlsx")};
+    ExchangeActions::ExportExcel(nullptr);
+    ASSERT_EQ(m_opened.size(), 2u);
+    EXPECT_EQ(m_messages.Last().text,
+              StrFormat(WorkbookText::NoProgramToOpen, File("third.xlsx").toLocal8Bit().constData()));
+    EXPECT_EQ(m_messages.Last().flags & MB_ICONMASK, MB_ICONWARNING);
 
     // A failed export asks nothing.
     m_messages.Clear();

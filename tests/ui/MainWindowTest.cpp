@@ -242,6 +242,16 @@ TEST_F(MainWindowTest, TitleAndProjectSizeFollowTheProject)
     EXPECT_TRUE(m_frame->isWindowModified());
     theApp.SetModified(false);
     EXPECT_FALSE(m_frame->isWindowModified());
+
+    // On the simulator the title says so once, and still ends in the program's name, which the
+    // desktop would otherwise add a second time.
+    QApplication::setApplicationDisplayName(QStringLiteral("DRAXO"));
+    m_frame->SetDemoNote(QStringLiteral("Demo: simulated DRAXO at 127.0.0.1, port 10000"));
+    EXPECT_EQ(m_frame->windowTitle(), "example.zrv[*] (demo) - DRAXO");
+    EXPECT_TRUE(m_frame->windowTitle().endsWith(QApplication::applicationDisplayName()));
+    m_frame->SetDemoNote(QString());
+    QApplication::setApplicationDisplayName(QString());
+    EXPECT_EQ(m_frame->windowTitle(), "example.zrv[*] - DRAXO");
 }
 
 struct ExitCase

@@ -29,7 +29,12 @@ protected:
             m_answers.pop_front();
             return answer;
         });
-        ExchangeActions::SetFileOpener([this](const QString& path) { m_opened.push_back(path); });
+        ExchangeActions::SetFileOpener(
+            [this](const QString& path)
+            {
+                m_opened.push_back(path);
+                return m_bOpens;
+            });
     }
     void TearDown() override
     {
@@ -54,4 +59,6 @@ protected:
     std::deque<QString> m_answers;
     std::vector<ExchangeActions::SFileRequest> m_requests;
     std::vector<QString> m_opened;
+    // Whether the desktop found a program for the opened file.
+    bool m_bOpens = true;
 };

@@ -196,29 +196,42 @@ TEST_F(ProgramEditorTest, TheEditorLocksTheWindowFollowsTheListAndSelectsWhatItA
     EXPECT_FALSE(fileMenu->menuAction()->isEnabled());
     EXPECT_TRUE(programs->IsEditorOpen());
 
-    // Enter in a grid cell ends the cell's edit; it does not add the program.
+    // F2 edits a cell and Enter ends that edit without adding the program; Enter on the grid
+    // itself is Apply, as in every other field. Tab leaves the grid.
     dialog->NumberEdit()->setText(QStringLiteral("3"));
     dialog->NameEdit()->setText(QStringLiteral("Third"));
     dialog->Grid()->setCurrentCell(0, CDlgProgramGrid::ColSpeedCompOn);
     dialog->Grid()->setFocus();
-    QTest::keyClick(dialog->Grid(), Qt::Key_Return);
-    QWidget* cellEditor = dialog->Grid()->viewport()->findChild<QLineEdit*>();
+    QTest::keyClick(dialog->Grid(), Qt::Key_F2);
+    auto* cellEditor = dialog->Grid()->viewport()->findChild<QLineEdit*>();
     ASSERT_NE(cellEditor, nullptr);
     cellEditor->setFocus();
-    static_cast<QLineEdit*>(cellEditor)->setText(QStringLiteral("12"));
+    cellEditor->setText(QStringLiteral("12"));
     QTest::keyClick(cellEditor, Qt::Key_Return);
     QApplication::processEvents();
     EXPECT_EQ(theApp.m_programs.GetCount(), 2);
     EXPECT_EQ(dialog->Grid()->CellText(0, CDlgProgramGrid::ColSpeedCompOn), QStringLiteral("12"));
-    QTest::keyClick(dialog->Grid(), Qt::Key_Enter);
-    QApplication::processEvents();
-    EXPECT_EQ(theApp.m_programs.GetCount(), 2);
-    if (QWidget* open = dialog->Grid()->viewport()->findChild<QLineEdit*>())
-    {
-        QTest::keyClick(open, Qt::Key_Escape);
-    }
+    EXPECT_FALSE(dialog->Grid()->IsEditing());
 
-    QTest::mouseClick(dialog->ApplyButton(), Qt::LeftButton);
+    dialog->Grid()->setFocus();
+    QTest::keyClick(dialog->Grid(), Qt::Key_Tab);
+    EXPECT_FALSE(dialog->Grid()->hasFocus());
+    EXPECT_TRUE(dialog->isAncestorOf(QApplication::focusWidget()));
+    // Tab inside a cell's edit also leaves the grid, instead of opening the next cell.
+    dialog->Grid()->setCurrentCell(1, CDlgProgramGrid::ColSpeedCompOn);
+    dialog->Grid()->setFocus();
+    QTest::keyClick(dialog->Grid(), Qt::Key_F2);
+    cellEditor = dialog->Grid()->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(cellEditor, nullptr);
+    cellEditor->setFocus();
+    QTest::keyClick(cellEditor, Qt::Key_Tab);
+    QApplication::processEvents();
+    EXPECT_FALSE(dialog->Grid()->IsEditing());
+    EXPECT_FALSE(dialog->Grid()->isAncestorOf(QApplication::focusWidget()));
+    EXPECT_NE(QApplication::focusWidget(), dialog->Grid());
+
+    dialog->Grid()->setFocus();
+    QTest::keyClick(dialog->Grid(), Qt::Key_Return);
     ASSERT_EQ(theApp.m_programs.GetCount(), 3);
     EXPECT_EQ(dialog->NumberEdit()->text(), QStringLiteral("0"));
 
@@ -247,4 +260,81 @@ TEST_F(ProgramEditorTest, NoProgramEditorWhileTheSetPointEditorIsOpen)
     ASSERT_TRUE(owner->IsSetPointEditorOpen());
     owner->OpenProgramEditor(0, true);
     EXPECT_FALSE(owner->IsProgramEditorOpen());
+}
+
+TEST_F(ProgramEditorTest, CloseAsksWheneverAFieldDiffersFromWhatWasShownOrLastStored)
+{
+    AddProgram(1, "First", {{1, 10, 20}});
+    struct SCase
+    {
+        const char* what;
+        int editIndex; // -1 add mode
+        std::function<void(CDlgProgram&)> change;
+        bool asks;
+    };
+    const std::vector<SCase> cases = {
+        {"nothing typed", 0, [](CDlgProgram&) {}, false},
+        {"name typed", 0, [](CDlgProgram& d) { d.NameEdit()->setText("Renamed"); }, true},
+        {"description typed", 0, [](CDlgProgram& d) { d.DescriptionEdit()->setText("cams"); }, true},
+        {"number typed", 0, [](CDlgProgram& d) { d.NumberEdit()->setText("7"); }, true},
+        {"a grid cell typed", 0,
+         [](CDlgProgram& d) { d.Grid()->SetCellText(4, CDlgProgramGrid::ColSpeedCompOff, "12"); },
+         true},
+        {"a dwell type chosen", 0,
+         [](CDlgProgram& d)
+         {
+             d.Grid()->SetCellText(2, CDlgProgramGrid::ColDwellType,
+                                   g_dwellTypeNames[DwellSpeedSwitch]);
+         },
+         true},
+        {"typed and applied", 0,
+         [](CDlgProgram& d)
+         {
+             d.DescriptionEdit()->setText("applied");
+             d.OnApply();
+         },
+         false},
+        {"add mode, nothing typed", -1, [](CDlgProgram&) {}, false},
+        {"add mode, name typed", -1, [](CDlgProgram& d) { d.NameEdit()->setText("New"); }, true},
+        {"add mode, a program added", -1,
+         [](CDlgProgram& d)
+         {
+             d.NumberEdit()->setText("2");
+             d.NameEdit()->setText("Second");
+             d.OnApply();
+         },
+         false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        if (c.editIndex >= 0)
+            Select(c.editIndex);
+        else
+            programs->List()->clearSelection();
+        owner->OpenProgramEditor(c.editIndex, true);
+        CDlgProgram* dialog = owner->ProgramEditor();
+        ASSERT_NE(dialog, nullptr);
+        c.change(*dialog);
+        messages.Clear();
+        messages.QueueAnswer(IDNO);
+        dialog->reject();
+        if (c.asks)
+        {
+            ASSERT_EQ(messages.Count(), 1u);
+            EXPECT_EQ(messages.Last().text, EditorText::IgnoreChanges);
+            EXPECT_TRUE(dialog->isVisible());
+            messages.QueueAnswer(IDYES);
+            dialog->reject();
+        }
+        else
+        {
+            EXPECT_EQ(messages.Count(), 0u);
+        }
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(owner->IsProgramEditorOpen());
+    }
+    ASSERT_EQ(theApp.m_programs.GetCount(), 2);
+    EXPECT_EQ(theApp.m_programs.GetAt(0)->GetName(), "First");
+    EXPECT_EQ(theApp.m_programs.GetAt(0)->GetDescription(), "applied");
 }

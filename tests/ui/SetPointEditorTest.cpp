@@ -17,6 +17,8 @@
 #include <QFocusEvent>
 #include <QTest>
 
+#include <functional>
+
 namespace
 {
 class SetPointEditorTest : public EditorsFixture
@@ -224,25 +226,79 @@ TEST_F(SetPointEditorTest, CaptionsFollowTheDwellTypeOfTheTypedChannel)
     EXPECT_EQ(dialog->OffCaption()->text(), QString::fromLatin1(EditorText::OffRpm));
 }
 
-TEST_F(SetPointEditorTest, CloseAsksOnlyWhenTheChannelFieldChanged)
+TEST_F(SetPointEditorTest, CloseAsksWheneverAFieldDiffersFromWhatWasShownOrLastStored)
 {
-    Select(0, 0);
-    owner->OpenSetPointEditor(0, true);
-    CDlgSetPoint* dialog = owner->SetPointEditor();
-    ASSERT_NE(dialog, nullptr);
-    dialog->OnEdit()->setText(QStringLiteral("123"));
-    dialog->ChannelEdit()->setText(QStringLiteral("5"));
-    messages.QueueAnswer(IDNO);
-    dialog->reject();
-    ASSERT_EQ(messages.Count(), 1u);
-    EXPECT_EQ(messages.Last().text, EditorText::IgnoreChanges);
-    EXPECT_TRUE(dialog->isVisible());
-    dialog->ChannelEdit()->setText(QStringLiteral("1"));
-    dialog->reject();
-    EXPECT_EQ(messages.Count(), 1u);
-    EXPECT_FALSE(dialog->isVisible());
-    EXPECT_FALSE(setPoints->IsEditorOpen());
-    EXPECT_EQ(SetPointAt(0, 0), CSetPoint(1, 100, 200));
+    struct SCase
+    {
+        const char* what;
+        int editIndex; // -1 add mode
+        std::function<void(CDlgSetPoint&)> change;
+        bool asks;
+    };
+    const std::vector<SCase> cases = {
+        {"nothing typed", 0, [](CDlgSetPoint&) {}, false},
+        {"on value typed", 0, [](CDlgSetPoint& d) { d.OnEdit()->setText("123"); }, true},
+        {"off value typed", 0, [](CDlgSetPoint& d) { d.OffEdit()->setText("201"); }, true},
+        {"channel typed", 0, [](CDlgSetPoint& d) { d.ChannelEdit()->setText("5"); }, true},
+        {"typed and typed back", 0,
+         [](CDlgSetPoint& d)
+         {
+             d.OnEdit()->setText("7");
+             d.OnEdit()->setText("100");
+         },
+         false},
+        {"typed and applied", 0,
+         [](CDlgSetPoint& d)
+         {
+             d.OffEdit()->setText("250");
+             d.OnApply();
+         },
+         false},
+        {"a step, stored at once", 0, [](CDlgSetPoint& d) { d.StepButton(CDlgSetPoint::OnUp)->click(); },
+         false},
+        {"add mode, nothing typed", -1, [](CDlgSetPoint&) {}, false},
+        {"add mode, on value typed", -1, [](CDlgSetPoint& d) { d.OnEdit()->setText("40"); }, true},
+        {"add mode, a setpoint added", -1,
+         [](CDlgSetPoint& d)
+         {
+             d.ChannelEdit()->setText("4");
+             d.OnApply();
+         },
+         false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Select(0, c.editIndex >= 0 ? c.editIndex : -1);
+        if (c.editIndex < 0)
+            setPoints->List()->clearSelection();
+        owner->OpenSetPointEditor(c.editIndex, true);
+        CDlgSetPoint* dialog = owner->SetPointEditor();
+        ASSERT_NE(dialog, nullptr);
+        c.change(*dialog);
+        messages.Clear();
+        // No first: the editor stays open with what was typed.
+        messages.QueueAnswer(IDNO);
+        dialog->reject();
+        if (c.asks)
+        {
+            ASSERT_EQ(messages.Count(), 1u);
+            EXPECT_EQ(messages.Last().text, EditorText::IgnoreChanges);
+            EXPECT_TRUE(dialog->isVisible());
+            messages.QueueAnswer(IDYES);
+            dialog->reject();
+        }
+        else
+        {
+            EXPECT_EQ(messages.Count(), 0u);
+            messages.Clear();
+        }
+        EXPECT_FALSE(dialog->isVisible());
+        EXPECT_FALSE(setPoints->IsEditorOpen());
+    }
+    // Yes dropped what was typed: the first setpoint is as the fixture made it, but for the
+    // applied off value and the step.
+    EXPECT_EQ(SetPointAt(0, 0), CSetPoint(1, 101, 250));
 }
 
 TEST_F(SetPointEditorTest, AFullProgramRefusesAddModeAndWritesNothing)

@@ -2,6 +2,8 @@
 // "DateTime" gate, the recent files, and where the window comes up from what was stored.
 
 #include "AppSettings.h"
+#include "MemoryProfileStore.h"
+#include "PathUtil.h"
 #include "RecentFileList.h"
 #include "ShellFixture.h"
 #include "WindowPlacement.h"
@@ -13,6 +15,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -69,7 +72,7 @@ INSTANTIATE_TEST_SUITE_P(
 class SettingsFileTest : public ::testing::Test
 {
 protected:
-    CAppSettings::SFolders Folders() const { return {m_dir.File("cwd"), m_dir.File("Documents")}; }
+    CAppSettings::SFolders Folders() const { return {m_dir.File("Documents")}; }
 
     void SetUp() override
     {
@@ -79,34 +82,69 @@ protected:
     }
     void TearDown() override { theApp.m_strProjectFolder.clear(); }
 
+    // Every file and folder below the test's folder.
+    std::vector<std::string> Tree() const
+    {
+        std::vector<std::string> all;
+        for (const auto& entry : std::filesystem::recursive_directory_iterator(m_dir.Path()))
+            all.push_back(entry.path().string());
+        std::sort(all.begin(), all.end());
+        return all;
+    }
+
     CTempDir m_dir;
     CQSettingsProfileStore m_store{m_dir.File("DRAXO/1.0.conf")};
 };
 
-TEST_F(SettingsFileTest, FirstStartHasNoPlacementAndAProjectFolderBelowTheCurrentOne)
+TEST_F(SettingsFileTest, TheProjectFolderIsTheStoredOneElseTheDocumentsFolderAndNothingIsMade)
 {
-    CAppSettings settings;
-    settings.Load(m_store, Folders());
-    EXPECT_FALSE(settings.HasPlacement());
-    EXPECT_EQ(theApp.m_strProjectFolder, m_dir.File("cwd") + "/Project/");
-    EXPECT_TRUE(std::filesystem::is_directory(theApp.m_strProjectFolder));
-}
-
-TEST_F(SettingsFileTest, AStartFromAFolderThatCannotBeWrittenUsesTheDocumentsFolder)
-{
-    CAppSettings settings;
-    settings.Load(m_store, {m_dir.File("not-there"), m_dir.File("Documents")});
-    EXPECT_EQ(theApp.m_strProjectFolder, m_dir.File("Documents") + "/");
-    EXPECT_FALSE(std::filesystem::exists(m_dir.File("not-there")));
-}
-
-TEST_F(SettingsFileTest, AStoredFolderThatCannotBeCreatedIsForgotten)
-{
+    struct SCase
+    {
+        const char* what;
+        std::string stored;    // "PathToProjectFolder"/"Path", empty: none
+        std::string documents; // the user's documents folder
+        std::string expected;
+    };
+    const std::string cwd = m_dir.File("cwd");
+    const std::vector<SCase> cases = {
+        {"first start", "", m_dir.File("Documents"), m_dir.File("Documents") + "/"},
+        {"documents folder not made yet", "", m_dir.File("Dokumente"), m_dir.File("Dokumente") + "/"},
+        {"a stored folder", m_dir.File("plant/"), m_dir.File("Documents"), m_dir.File("plant/")},
+        {"a stored folder under a file", m_dir.File("a-file/Project/"), m_dir.File("Documents"),
+         m_dir.File("a-file/Project/")},
+    };
     std::ofstream(m_dir.File("a-file")) << "x";
-    m_store.WriteProfileString("PathToProjectFolder", "Path", m_dir.File("a-file") + "/Project/");
-    CAppSettings settings;
-    settings.Load(m_store, Folders());
-    EXPECT_EQ(theApp.m_strProjectFolder, "");
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        theApp.m_strProjectFolder.clear();
+        CMemoryProfileStore store;
+        if (!c.stored.empty())
+            store.WriteProfileString("PathToProjectFolder", "Path", c.stored);
+        const std::vector<std::string> before = Tree();
+        // Started from "cwd": no Project folder may appear there (or anywhere).
+        const std::filesystem::path started = std::filesystem::current_path();
+        std::filesystem::current_path(cwd);
+        CAppSettings settings;
+        settings.Load(store, {c.documents});
+        std::filesystem::current_path(started);
+        EXPECT_EQ(theApp.m_strProjectFolder, c.expected);
+        EXPECT_FALSE(settings.HasPlacement());
+        EXPECT_EQ(Tree(), before);
+    }
+}
+
+TEST(NearestExistingFolderTest, AFolderNotMadeYetStartsTheDialogsInItsNearestParent)
+{
+    CTempDir dir;
+    std::filesystem::create_directories(dir.File("a/b"));
+    std::ofstream(dir.File("a/file")) << "x";
+    EXPECT_EQ(NearestExistingFolder(dir.File("a/b")), dir.File("a/b"));
+    EXPECT_EQ(NearestExistingFolder(dir.File("a/b/")), dir.File("a/b"));
+    EXPECT_EQ(NearestExistingFolder(dir.File("a/b/c/d/")), dir.File("a/b"));
+    EXPECT_EQ(NearestExistingFolder(dir.File("a/file/x")), dir.File("a"));
+    EXPECT_EQ(NearestExistingFolder(""), "");
+    EXPECT_FALSE(std::filesystem::exists(dir.File("a/b/c")));
 }
 
 TEST_F(SettingsFileTest, WhatASaveStoresComesBackAtTheNextStart)

@@ -5,6 +5,7 @@
 #include "DlgReadProject.h"
 #include "DocTexts.h"
 #include "MessageService.h"
+#include "PathUtil.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
 
@@ -151,7 +152,7 @@ void CompareWithFile(QWidget* parent, const QString& path)
     QString chosen = path;
     if (chosen.isEmpty())
     {
-        QString folder = QString::fromStdString(theApp.m_strProjectFolder);
+        QString folder = QString::fromStdString(NearestExistingFolder(theApp.m_strProjectFolder));
         if (folder.isEmpty())
             folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
         chosen = QFileDialog::getOpenFileName(parent, QString::fromLatin1(CompareText::OpenFileTitle),

@@ -2,7 +2,6 @@
 
 #include "DeviceDialogParts.h"
 #include "DeviceDialogTexts.h"
-#include "ZORVEApp.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -167,7 +166,9 @@ void CDlgCommSetup::accept()
     m_model.m_strDevicePath = m_device->currentText().trimmed().toStdString();
     m_model.m_strIP = m_ip->text().toStdString();
     m_model.m_strEthernetPort = m_ethernetPort->cleanText().toStdString();
-    if (!m_model.Apply())
+    // Stored at once: a technician who sets the port and quits keeps it, and is not asked to
+    // save a project that did not change.
+    if (!m_model.ApplyAndSave())
     {
         switch (m_model.GetFailedField())
         {
@@ -193,7 +194,5 @@ void CDlgCommSetup::accept()
         }
         return;
     }
-    // The model marks the project changed so that a save stores the settings; the title hears.
-    theApp.SetModified(true);
     QDialog::accept();
 }

@@ -23,6 +23,12 @@ CDlgBusy::CDlgBusy(QWidget* defaultOwner)
     setObjectName(QStringLiteral("busyWindow"));
     setAccessibleName(QString::fromLatin1(ShellText::BusyName));
     setModal(true);
+    // It never takes the keyboard: a window that held the activation while it was up would keep
+    // it after it is hidden (the window manager hands it over later than we hide it), and the
+    // main window would be left deaf to every key until another window was opened.
+    setAttribute(Qt::WA_ShowWithoutActivating);
+    setWindowFlag(Qt::WindowDoesNotAcceptFocus);
+    setFocusPolicy(Qt::NoFocus);
     auto* frame = new QVBoxLayout(this);
     frame->setContentsMargins(24, 16, 24, 16);
     frame->setSpacing(6);
@@ -161,8 +167,7 @@ void CDlgBusy::Close()
     {
         m_bShown = false;
         hide();
-        if (m_owner != nullptr)
-            m_owner->activateWindow();
+        ReturnActivation();
         m_owner = nullptr;
     }
     if (m_bCursor)
@@ -170,6 +175,34 @@ void CDlgBusy::Close()
         m_bCursor = false;
         QApplication::restoreOverrideCursor();
     }
+}
+
+void CDlgBusy::ReturnActivation()
+{
+    if (m_owner == nullptr)
+        return;
+    QWidget* window = m_owner->window();
+    if (QApplication::activeWindow() != window)
+        window->activateWindow();
+}
+
+bool CDlgBusy::event(QEvent* event)
+{
+    // Should a window manager activate it all the same, the activation goes back to the owner
+    // as soon as the window is no longer up.
+    if (event->type() == QEvent::WindowActivate && !m_bShown && m_defaultOwner != nullptr)
+    {
+        QPointer<QWidget> owner = m_defaultOwner->window();
+        QMetaObject::invokeMethod(
+            this,
+            [owner]
+            {
+                if (owner != nullptr && owner->isVisible())
+                    owner->activateWindow();
+            },
+            Qt::QueuedConnection);
+    }
+    return QDialog::event(event);
 }
 
 void CDlgBusy::reject() {}

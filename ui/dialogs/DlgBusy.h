@@ -44,12 +44,15 @@ public:
 protected:
     // The operation that opened the window closes it; neither Esc nor the window manager may.
     void reject() override;
+    bool event(QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void SetLine(int index, const QString& text);
     void Step();
+    // The owner's window gets the keyboard back, if it does not have it.
+    void ReturnActivation();
 
     QPointer<QWidget> m_defaultOwner;
     QPointer<QWidget> m_owner;

@@ -194,6 +194,10 @@ void CDlgProgram::OnApply()
 
 void CDlgProgram::reject()
 {
+    if (!m_editor.CanClose(Form()))
+    {
+        return;
+    }
     hide();
     emit closed();
 }

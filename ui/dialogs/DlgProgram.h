@@ -35,6 +35,7 @@ public:
 
 public slots:
     void OnApply();
+    // Close and Esc: asks first when a field was changed and not stored.
     void reject() override;
 
 signals:

@@ -38,9 +38,11 @@ bool CDlgProgramEditor::Refresh()
             return false;
         }
         m_working = CProgram();
+        m_shown = Form();
         return true;
     }
     m_working = theApp.m_programs.GetCopy(m_nEditIndex);
+    m_shown = Form();
     return true;
 }
 
@@ -198,6 +200,7 @@ SProgramApply CDlgProgramEditor::Apply(const SProgramForm& form)
         }
         m_nLastAdded = theApp.m_programs.GetCount() - 1;
         m_working = CProgram();
+        m_shown = Form();
     }
     else
     {
@@ -217,8 +220,18 @@ SProgramApply CDlgProgramEditor::Apply(const SProgramForm& form)
         }
         CProgram* target = theApp.m_programs.GetAt(m_nEditIndex);
         *target = m_working;
+        m_shown = form;
     }
     theApp.SetModified(true);
     result.applied = true;
     return result;
+}
+
+bool CDlgProgramEditor::CanClose(const SProgramForm& form) const
+{
+    if (form == m_shown)
+    {
+        return true;
+    }
+    return AfxMessageBox(EditorText::IgnoreChanges, MB_YESNO | MB_ICONQUESTION) == IDYES;
 }

@@ -17,12 +17,16 @@ struct SProgramForm
         std::string dwellType;
         std::string speedCompOn;
         std::string speedCompOff;
+
+        bool operator==(const Row&) const = default;
     };
     std::string number;
     std::string name;
     std::string description;
     std::string scaleFactor;
     std::array<Row, kRows> rows;
+
+    bool operator==(const SProgramForm&) const = default;
 };
 
 // Where the focus goes after a refusal.
@@ -74,12 +78,18 @@ public:
     // Position of the program added last by this editor, or -1.
     int LastAdded() const { return m_nLastAdded; }
 
+    // Close or Esc: asks "Ignore changes?" when any field differs from what the editor showed
+    // when it opened or last stored. False: stay open.
+    bool CanClose(const SProgramForm& form) const;
+
 private:
     SProgramApply Refuse(EProgramField field, int row, const std::string& text, unsigned icon);
     // Another program than the edited one with this number or name: the model's text.
     bool TakenByAnother(const CProgram& program) const;
 
     CProgram m_working;
+    // The fields as the editor filled them or as they were last stored.
+    SProgramForm m_shown;
     int m_nEditIndex = -1;
     int m_nLastAdded = -1;
 };

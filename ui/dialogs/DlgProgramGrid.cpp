@@ -54,6 +54,9 @@ CDlgProgramGrid::CDlgProgramGrid(QWidget* parent) : QTableWidget(kRows, ColCount
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 10);
     setSelectionMode(QAbstractItemView::SingleSelection);
+    // The arrow keys walk the cells; Tab goes on to the next control of the dialog, as it does
+    // everywhere else, so the keyboard is never caught in the 64 cells.
+    setTabKeyNavigation(false);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
                     QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
     setItemDelegateForColumn(ColDwellType, new CDwellTypeDelegate(this));
@@ -95,13 +98,28 @@ void CDlgProgramGrid::keyPressEvent(QKeyEvent* event)
 {
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
     {
-        if (state() != QAbstractItemView::EditingState && currentIndex().isValid() &&
-            (currentIndex().flags() & Qt::ItemIsEditable))
+        if (state() == QAbstractItemView::EditingState)
         {
-            edit(currentIndex());
+            // The cell's own edit takes it (the delegate stores the text); it must not also
+            // press Apply before the text is in the cell.
+            event->accept();
+            return;
         }
-        event->accept();
+        // On the grid itself Enter is the dialog's: Apply, like in every other field. A cell is
+        // edited by typing into it or with F2.
+        event->ignore();
         return;
     }
     QTableWidget::keyPressEvent(event);
+}
+
+void CDlgProgramGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+    // Tab in a cell's edit ends that edit and leaves the grid, rather than opening the next
+    // cell's edit.
+    const bool next = hint == QAbstractItemDelegate::EditNextItem;
+    const bool previous = hint == QAbstractItemDelegate::EditPreviousItem;
+    QTableWidget::closeEditor(editor, next || previous ? QAbstractItemDelegate::NoHint : hint);
+    if (next || previous)
+        focusNextPrevChild(next);
 }

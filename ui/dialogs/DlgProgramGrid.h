@@ -23,9 +23,11 @@ public:
 
     QString CellText(int row, int column) const;
     void SetCellText(int row, int column, const QString& text);
+    // A cell's edit is open.
+    bool IsEditing() const { return state() == QAbstractItemView::EditingState; }
 
 protected:
-    // Enter ends the edit of a cell (or starts one); it never reaches the dialog's default
-    // button.
+    // Enter ends the edit of a cell; on the grid itself it is the dialog's default button.
     void keyPressEvent(QKeyEvent* event) override;
+    void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 };

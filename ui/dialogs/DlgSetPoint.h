@@ -50,7 +50,7 @@ public:
 
 public slots:
     void OnApply();
-    // Close and Esc: asks first when the channel field was changed.
+    // Close and Esc: asks first when a field was changed and not stored.
     void reject() override;
 
 signals:

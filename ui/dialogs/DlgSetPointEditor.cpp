@@ -62,9 +62,11 @@ bool CDlgSetPointEditor::Refresh()
             return false;
         }
         m_working = CSetPoint();
+        m_shown = Form();
         return true;
     }
     m_working = setPoints.GetAt(m_nEditIndex);
+    m_shown = Form();
     return true;
 }
 
@@ -224,6 +226,7 @@ bool CDlgSetPointEditor::Apply(const SSetPointForm& form)
             return refuse();
         }
         m_working = CSetPoint();
+        m_shown = Form();
     }
     else
     {
@@ -240,6 +243,7 @@ bool CDlgSetPointEditor::Apply(const SSetPointForm& form)
         // that took its old place.
         m_nEditIndex = list.GetLastIndex();
         m_working = setPoint;
+        m_shown = form;
     }
     theApp.SetModified(true);
     return true;
@@ -301,7 +305,7 @@ bool CDlgSetPointEditor::DoubleStep(SSetPointForm& form, bool up)
 
 bool CDlgSetPointEditor::CanClose(const SSetPointForm& form) const
 {
-    if (static_cast<uint32_t>(AtoiLike(form.channel)) == m_working.GetChannel())
+    if (form == m_shown)
     {
         return true;
     }

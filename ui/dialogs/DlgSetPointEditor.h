@@ -12,6 +12,8 @@ struct SSetPointForm
     std::string channel;
     std::string on;
     std::string off;
+
+    bool operator==(const SSetPointForm&) const = default;
 };
 
 class CDlgSetPointEditor
@@ -54,7 +56,8 @@ public:
     // Both values one step; when either is at its bound neither moves.
     bool DoubleStep(SSetPointForm& form, bool up);
 
-    // Close or Esc: asks "Ignore changes?" when the channel field was changed. False: stay open.
+    // Close or Esc: asks "Ignore changes?" when any field differs from what the editor showed
+    // when it opened or last stored. False: stay open.
     bool CanClose(const SSetPointForm& form) const;
 
 private:
@@ -70,6 +73,9 @@ private:
     bool KeepsChannelRule(const CSetPoint& setPoint) const;
 
     CSetPoint m_working;
+    // The fields as the editor filled them or as they were last stored: what closing may drop
+    // without asking.
+    SSetPointForm m_shown;
     int m_nEditIndex = -1;
     std::string m_strProgramNumber;
     std::string m_strProgramName;

@@ -2,6 +2,7 @@
 
 #include "DlgPrint.h"
 #include "MessageService.h"
+#include "PathUtil.h"
 #include "SharedPrinter.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
@@ -32,7 +33,8 @@ FileOpener g_opener;
 
 QString StartFolder()
 {
-    const QString folder = QString::fromLocal8Bit(theApp.m_strProjectFolder.c_str());
+    const QString folder =
+        QString::fromLocal8Bit(NearestExistingFolder(theApp.m_strProjectFolder).c_str());
     return folder.isEmpty() ? QDir::homePath() : folder;
 }
 
@@ -176,10 +178,13 @@ void ExportExcel(QWidget* parent)
         StrFormat(WorkbookText::ExportedOpenQuestion, full.c_str()), MB_YESNO | MB_ICONQUESTION);
     if (answer != IDYES)
         return;
-    if (g_opener)
-        g_opener(path);
-    else
-        QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    const bool opened =
+        g_opener ? g_opener(path)
+                 : QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    // The workbook is written either way; the user only has to open it another way.
+    if (!opened)
+        theApp.GetMessageService().MessageBox(StrFormat(WorkbookText::NoProgramToOpen, full.c_str()),
+                                              MB_OK | MB_ICONWARNING);
 }
 
 void Print(QWidget* parent)

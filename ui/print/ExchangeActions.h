@@ -30,7 +30,8 @@ struct SFileRequest
 };
 using FileChooser = std::function<QString(QWidget* parent, const SFileRequest& request)>;
 void SetFileChooser(FileChooser chooser); // empty: the platform's file dialogs
-// Opens an exported workbook in the desktop's default application; tests replace it too.
-using FileOpener = std::function<void(const QString& path)>;
+// Opens an exported workbook in the desktop's default application (false: nothing could open
+// it); tests replace it too.
+using FileOpener = std::function<bool(const QString& path)>;
 void SetFileOpener(FileOpener opener);
 } // namespace ExchangeActions

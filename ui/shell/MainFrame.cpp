@@ -9,6 +9,7 @@
 #include "HelpWindow.h"
 #include "Limits.h"
 #include "MessageBatch.h"
+#include "PathUtil.h"
 #include "ModifiedFlag.h"
 #include "ShellCommands.h"
 #include "ShellTexts.h"
@@ -377,9 +378,12 @@ void CMainFrame::UpdateTitle()
     QString title = QString::fromLatin1(m_doc.GetTitle().c_str());
     if (!m_doc.GetPathName().empty())
         title = QFileInfo(QString::fromStdString(m_doc.GetPathName())).fileName();
-    title += QStringLiteral("[*] - ") + QString::fromLatin1(DocText::AppTitle);
+    title += QStringLiteral("[*]");
     if (!m_demoNote.isEmpty())
         title += QString::fromLatin1(ShellText::DemoTitleMark);
+    // Ending in the program's name, the title is taken as it is; otherwise the desktop would
+    // append the name a second time.
+    title += QStringLiteral(" - ") + QString::fromLatin1(DocText::AppTitle);
     setWindowTitle(title);
     setWindowModified(theApp.m_bModified != 0);
     if (!m_doc.GetPathName().empty())
@@ -402,7 +406,6 @@ void CMainFrame::EnableMainMenu(bool enable, int item)
 void CMainFrame::LoadSettings()
 {
     CAppSettings::SFolders folders;
-    folders.current = QDir::currentPath().toStdString();
     folders.documents =
         QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation).toStdString();
     if (folders.documents.empty())
@@ -519,7 +522,12 @@ std::string CMainFrame::AskSavePath(const std::string& suggested)
         start = QDir(QString::fromStdString(theApp.m_strProjectFolder))
                     .filePath(QString::fromLatin1(DocText::Untitled) +
                               QString::fromLatin1(DocText::FileExtension));
-    const QString folder = QFileInfo(start).absolutePath();
+    // A project folder that does not exist yet is made by saving into it, not before: the
+    // dialog starts in the nearest folder there is.
+    const QString folder = QString::fromStdString(
+        NearestExistingFolder(QFileInfo(start).absolutePath().toStdString()));
+    if (folder != QFileInfo(start).absolutePath())
+        start = QDir(folder).filePath(QFileInfo(start).fileName());
     QString path;
     if (m_saveChooser)
         path = m_saveChooser(folder, start);
@@ -585,7 +593,7 @@ void CMainFrame::OnFileNew()
 
 void CMainFrame::OnFileOpen()
 {
-    QString folder = QString::fromStdString(theApp.m_strProjectFolder);
+    QString folder = QString::fromStdString(NearestExistingFolder(theApp.m_strProjectFolder));
     if (folder.isEmpty())
         folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
     QString path;
@@ -937,7 +945,9 @@ void CMainFrame::OnImport(int id)
     bool replaced = false;
     {
         CMessageBatch batch;
-        const auto saveModified = [this] { return m_doc.SaveModified(); };
+        // The imported project replaces the open one as a new document: it is in no file yet,
+        // so a Save must ask where, and nothing may go on naming the previous file.
+        const auto saveModified = [this] { return m_doc.SaveModified() && m_doc.OnNewDocument(); };
         replaced = id == ID_IMPORT_EXCEL ? ExchangeActions::ImportExcel(this, saveModified)
                                          : ExchangeActions::ImportCsv(this, saveModified);
     }

@@ -5,19 +5,8 @@
 #include "TextUtil.h"
 #include "ZORVEApp.h"
 
-#include <filesystem>
-#include <system_error>
-#include <unistd.h>
-
 namespace
 {
-bool IsWritableFolder(const std::string& path)
-{
-    std::error_code ec;
-    return !path.empty() && std::filesystem::is_directory(path, ec) &&
-           ::access(path.c_str(), W_OK | X_OK) == 0;
-}
-
 std::string WithSlash(std::string path)
 {
     if (!path.empty() && path.back() != '/')
@@ -28,10 +17,7 @@ std::string WithSlash(std::string path)
 
 std::string CAppSettings::DefaultProjectFolder(const SFolders& folders)
 {
-    // A program started from a read-only place (an installed menu entry starts in /) would
-    // otherwise have no folder to offer at all.
-    if (IsWritableFolder(folders.current))
-        return WithSlash(folders.current) + "Project/";
+    // The user's documents folder, never the place the program happened to be started from.
     return WithSlash(folders.documents);
 }
 
@@ -43,13 +29,8 @@ void CAppSettings::Load(IProfileStore& store, const SFolders& folders)
         theApp.m_strProjectFolder = stored;
     else if (theApp.m_strProjectFolder.empty())
         theApp.m_strProjectFolder = DefaultProjectFolder(folders);
-    if (!theApp.m_strProjectFolder.empty())
-    {
-        std::error_code ec;
-        if (!std::filesystem::is_directory(theApp.m_strProjectFolder, ec) &&
-            !std::filesystem::create_directories(theApp.m_strProjectFolder, ec))
-            theApp.m_strProjectFolder.clear();
-    }
+    // Nothing is made here: a folder that does not exist yet comes into being only when the
+    // user saves into it (the file dialogs start in its nearest existing parent meanwhile).
 
     m_placement = SWindowPlacement();
     m_bHavePlacement = !store.GetProfileString(DateSection, DateEntry).empty();

@@ -35,15 +35,15 @@ class CAppSettings
 public:
     struct SFolders
     {
-        std::string current;   // the working folder the program was started in
-        std::string documents; // the user's documents folder
+        std::string documents; // the user's documents folder (XDG), the default project folder
     };
 
     CAppSettings() = default;
     virtual ~CAppSettings() = default;
 
-    // Project folder into theApp.m_strProjectFolder (created when missing, emptied when it
-    // cannot be), then the window placement, which only a store that has seen a save holds.
+    // Project folder into theApp.m_strProjectFolder (the stored one, else the documents folder;
+    // neither is created), then the window placement, which only a store that has seen a save
+    // holds.
     void Load(IProfileStore& store, const SFolders& folders);
     // Date and time of the save, project folder, window placement. False when the store could
     // not keep one of them.

@@ -18,6 +18,8 @@ bool CZORVEDoc::OnNewDocument()
 {
     theApp.ResetProject();
     m_strPathName.clear();
+    // The report's heading names this file; a new project is in none.
+    theApp.m_strProjectPath.clear();
     SetProjectModified(false);
     theApp.RefreshProgramView();
     Changed();
