@@ -137,4 +137,8 @@ inline constexpr const char* SetupLabelGroup = "Group Number";
 inline constexpr const char* SetupLabelEthernetPort = "Port Number";
 inline constexpr const char* SetupBadIP = "\"%s\" is no IP address (four numbers 0-255 with dots).";
 inline constexpr const char* SetupNoDevice = "Give the serial device that %s opens.";
+
+// Values of the switches a compare lists (fast debounce, speed compensation of an output).
+inline constexpr const char* CompareOn = "On";
+inline constexpr const char* CompareOff = "Off";
 } // namespace DeviceText

@@ -1,6 +1,9 @@
 #include "ProjectCompare.h"
 
+#include "AppStrings.h"
 #include "BackupProject.h"
+#include "DeviceTexts.h"
+#include "DwellType.h"
 #include "TextUtil.h"
 
 #include <map>
@@ -22,22 +25,46 @@ void TextField(std::vector<SFieldDiff>& out, const std::string& name, const std:
         out.push_back({name, left, right});
 }
 
+// A coded field, told by the names the program uses everywhere else ("ModZ - 1", "On").
+template <typename T>
+void NamedField(std::vector<SFieldDiff>& out, const std::string& name, const T& left,
+                const T& right, std::string (*text)(int64_t))
+{
+    if (left != right)
+        out.push_back({name, text(static_cast<int64_t>(left)), text(static_cast<int64_t>(right))});
+}
+
+std::string OnOffText(int64_t value)
+{
+    return value != 0 ? DeviceText::CompareOn : DeviceText::CompareOff;
+}
+
+std::string DirectionText(int64_t value)
+{
+    if (value == 0)
+        return AppText::DirectionClockwise;
+    if (value == 1)
+        return AppText::DirectionCounterclockwise;
+    return IntText(static_cast<long long>(value));
+}
+
 std::vector<SFieldDiff> CompareAttributes(const CSystemAttributes& a, const CSystemAttributes& b)
 {
     std::vector<SFieldDiff> out;
     Field(out, "Machine Offset", a.GetMachineOffset(), b.GetMachineOffset());
     Field(out, "Scale Factor", a.GetScaleFactor(), b.GetScaleFactor());
-    Field(out, "Direction", a.GetDirection(), b.GetDirection());
+    NamedField(out, "Direction", a.GetDirection(), b.GetDirection(), &DirectionText);
     Field(out, "Wide Values", a.GetWideValues(), b.GetWideValues());
     for (int i = 0; i < 8; ++i)
         Field(out, "Ignore ModZ " + IntText(i + 1), a.GetIgnoreModZ(i), b.GetIgnoreModZ(i));
     for (int i = 0; i < static_cast<int>(MAX_DEBOUNCE_INPUTS); ++i)
-        Field(out, "Fast Debounce " + IntText(i + 1), static_cast<int>(a.GetFastDebounce(i)),
-              static_cast<int>(b.GetFastDebounce(i)));
+        NamedField(out, "Fast Debounce " + IntText(i + 1), static_cast<int>(a.GetFastDebounce(i)),
+                   static_cast<int>(b.GetFastDebounce(i)), &OnOffText);
     Field(out, "Speed Compensation Update Time", a.GetSpeedCompUpdateTime(),
           b.GetSpeedCompUpdateTime());
     for (int c = 0; c < static_cast<int>(MAX_CHANNELS); ++c)
-        Field(out, "ModZ Input Channel " + IntText(c + 1), a.GetModZInput(c), b.GetModZInput(c));
+        NamedField(out, "ModZ Input Channel " + IntText(c + 1), a.GetModZInput(c),
+                   b.GetModZInput(c), &ModZInputText);
     Field(out, "Minimum RPM", a.GetMinimumRPM(), b.GetMinimumRPM());
     TextField(out, "Password", a.GetPassword(), b.GetPassword());
     Field(out, "Reserved 1", a.GetReserved1(), b.GetReserved1());
@@ -109,16 +136,16 @@ SProgramDiff CompareProgram(const CProgram& a, const CProgram& b)
     for (int o = 0; o < static_cast<int>(MAX_SPEEDCOMP_OUTPUTS); ++o)
     {
         const std::string output = " Output " + IntText(o + 1);
-        Field(d.fields, "Speed Compensation" + output, static_cast<int>(a.GetSpeedComp(o)),
-              static_cast<int>(b.GetSpeedComp(o)));
+        NamedField(d.fields, "Speed Compensation" + output, static_cast<int>(a.GetSpeedComp(o)),
+                   static_cast<int>(b.GetSpeedComp(o)), &OnOffText);
         Field(d.fields, "Speed Compensation On" + output, a.GetSpeedCompOn(o),
               b.GetSpeedCompOn(o));
         Field(d.fields, "Speed Compensation Off" + output, a.GetSpeedCompOff(o),
               b.GetSpeedCompOff(o));
     }
     for (int c = 0; c < static_cast<int>(MAX_CHANNELS); ++c)
-        Field(d.fields, "Dwell Type Channel " + IntText(c + 1), a.GetDwellType(c),
-              b.GetDwellType(c));
+        NamedField(d.fields, "Dwell Type Channel " + IntText(c + 1), a.GetDwellType(c),
+                   b.GetDwellType(c), &DwellTypeText);
     d.setPoints = CompareSetPoints(a.GetSetPoints(), b.GetSetPoints());
     return d;
 }

@@ -4,13 +4,16 @@
 #include "Program.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <limits>
 
 namespace
 {
-// The handles are thin strips just outside a bar's ends, as tall as a value text's gap.
+// The value handles reach this far above and below a bar.
 constexpr int kHandleDepth = 3;
-constexpr int kHandleWidth = 2;
+// How wide an end's grab strip is at least, and how much of it may lie over the bar.
+constexpr int kEdgeGrab = 8;
+constexpr int kEdgeInside = 3;
 
 bool Contains(const QRect& rect, const QPoint& point)
 {
@@ -53,24 +56,73 @@ SChartHit CChartLayout::HitTest(const QPoint& point) const
     SChartHit hit;
     if (empty)
         return hit;
-    for (size_t k = 0; k < bars.size(); ++k)
+    // An end is grabbed in a strip around it at least kEdgeGrab pixels wide: a few pixels inside
+    // the bar (never more than a third of it, so a short bar can still be moved) and the rest
+    // outside it, over the bar's height and the value handles above and below.
+    struct SEdge
     {
-        if (Contains(bars[k].rect, point))
-            return {ChartHitKind::Bar, bars[k].setPoint, static_cast<int>(k)};
-    }
-    for (size_t k = 0; k < bars.size(); ++k)
+        int left;
+        int right; // inclusive
+        int top;
+        int bottom;
+        ChartHitKind kind;
+        int inside; // the part of the strip that lies over the bar
+    };
+    auto edges = [&](size_t k, std::vector<SEdge>& out)
     {
         const SChartBar& bar = bars[k];
         const QRect& r = bar.rect;
-        // A wrapped bar's second piece starts at the row start, which is no value of its own; its
-        // right end is the off value, while the first piece ends at the row end.
-        const bool wrapped = k + 1 < bars.size() && bars[k + 1].second && bars[k + 1].setPoint == bar.setPoint;
-        const QRect onHandle(r.left(), r.top() - kHandleDepth, kHandleWidth, kHandleDepth);
-        const QRect offHandle(r.right() - kHandleWidth + 1, r.bottom() + 1, kHandleWidth, kHandleDepth);
-        if (!bar.second && Contains(onHandle, point))
-            return {ChartHitKind::OnEdge, bar.setPoint, static_cast<int>(k)};
-        if (!wrapped && Contains(offHandle, point))
-            return {ChartHitKind::OffEdge, bar.setPoint, static_cast<int>(k)};
+        // A wrapped bar's second piece starts at the row start, which is no value of its own;
+        // its right end is the off value, while the first piece ends at the row end.
+        const bool wrapped = k + 1 < bars.size() && bars[k + 1].second &&
+                             bars[k + 1].setPoint == bar.setPoint;
+        const int inside = std::clamp((r.width() - 1) / 3, 0, kEdgeInside);
+        const int outside = std::max(kEdgeGrab - 1 - inside, kEdgeGrab / 2);
+        const int top = r.top() - kHandleDepth;
+        const int bottom = r.bottom() + kHandleDepth;
+        if (!bar.second)
+            out.push_back({r.left() - outside, r.left() + inside, top, bottom, ChartHitKind::OnEdge,
+                           inside});
+        if (!wrapped)
+            out.push_back({r.right() - inside, r.right() + outside, top, bottom,
+                           ChartHitKind::OffEdge, inside});
+    };
+    auto within = [&](const SEdge& e)
+    {
+        return point.x() >= e.left && point.x() <= e.right && point.y() >= e.top &&
+               point.y() <= e.bottom;
+    };
+    std::vector<SEdge> found;
+    // On a bar: its own ends first, then the bar itself.
+    for (size_t k = 0; k < bars.size(); ++k)
+    {
+        if (!Contains(bars[k].rect, point))
+            continue;
+        found.clear();
+        edges(k, found);
+        for (const SEdge& e : found)
+            if (within(e))
+                return {e.kind, bars[k].setPoint, static_cast<int>(k)};
+        return {ChartHitKind::Bar, bars[k].setPoint, static_cast<int>(k)};
+    }
+    // Beside a bar: the end nearest to the pointer.
+    int best = std::numeric_limits<int>::max();
+    for (size_t k = 0; k < bars.size(); ++k)
+    {
+        found.clear();
+        edges(k, found);
+        for (const SEdge& e : found)
+        {
+            if (!within(e))
+                continue;
+            const int edgeX = e.kind == ChartHitKind::OnEdge ? e.right - e.inside : e.left + e.inside;
+            const int distance = std::abs(point.x() - edgeX);
+            if (distance < best)
+            {
+                best = distance;
+                hit = {e.kind, bars[k].setPoint, static_cast<int>(k)};
+            }
+        }
     }
     return hit;
 }

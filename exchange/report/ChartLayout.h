@@ -50,8 +50,8 @@ struct SChartTick
     bool operator==(const SChartTick&) const = default;
 };
 
-// What the pointer is on: a bar, the handle of its on value (a strip above its left end) or of
-// its off value (below its right end).
+// What the pointer is on: a bar, or one of its ends (the on value at its left, the off value at
+// its right), grabbed in a strip a few pixels wide around the end.
 enum class ChartHitKind
 {
     None,

@@ -1,6 +1,7 @@
 // Comparing two projects: the device's against the file's, program by program and field by
 // field, and against draxo-sim after a transfer with one setpoint changed on the device side.
 #include "DeviceFixture.h"
+#include "DwellType.h"
 #include "ProjectCompare.h"
 #include "ReadSequence.h"
 #include "TransferSequence.h"
@@ -29,6 +30,54 @@ TEST_F(Compare, EqualProjectsHaveNoDifferences)
         CompareProjects(theApp.m_sysAttr, theApp.m_programs, theApp.m_sysAttr, theApp.m_programs);
     EXPECT_TRUE(diff.IsEqual());
     EXPECT_TRUE(DescribeDiff(diff).empty());
+}
+
+TEST_F(Compare, CodedFieldsAreToldByTheNamesTheProgramUsesElsewhere)
+{
+    struct SCase
+    {
+        const char* what;
+        std::function<void(CSystemAttributes&, CProgram&)> change;
+        std::string field;
+        std::string left;
+        std::string right;
+    };
+    const std::vector<SCase> cases = {
+        {"ModZ input", [](CSystemAttributes& a, CProgram&) { ASSERT_TRUE(a.SetModZInput(ModZ1, 2)); },
+         "ModZ Input Channel 3", "PLS", "ModZ - 1"},
+        {"fast debounce", [](CSystemAttributes& a, CProgram&) { ASSERT_TRUE(a.SetFastDebounce(true, 0)); },
+         "Fast Debounce 1", "Off", "On"},
+        {"direction", [](CSystemAttributes& a, CProgram&) { a.SetDirection(0u); }, "Direction",
+         "Counterclockwise", "Clockwise"},
+        {"dwell type", [](CSystemAttributes&, CProgram& p) { ASSERT_TRUE(p.SetDwellType(DwellAngleOnTimeOff, 1)); },
+         "Dwell Type Channel 2", "Angle On Angle Off", "Angle On Time Off"},
+        {"speed compensation of an output",
+         [](CSystemAttributes&, CProgram& p) { p.SetSpeedComp(true, 4); },
+         "Speed Compensation Output 5", "Off", "On"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        theApp.ResetProject();
+        CProgram program;
+        ASSERT_TRUE(program.SetNumber(1));
+        ASSERT_TRUE(program.SetName("p"));
+        CProgramList left;
+        ASSERT_TRUE(left.AddProgram(program));
+        CSystemAttributes leftAttr = theApp.m_sysAttr;
+        CSystemAttributes rightAttr = leftAttr;
+        c.change(rightAttr, program);
+        CProgramList right;
+        ASSERT_TRUE(right.AddProgram(program));
+        const SProjectDiff diff = CompareProjects(leftAttr, left, rightAttr, right);
+        std::vector<SFieldDiff> fields = diff.sysAttr;
+        if (!diff.programs.empty())
+            fields = diff.programs.front().fields;
+        ASSERT_EQ(fields.size(), 1u);
+        EXPECT_EQ(fields[0].strField, c.field);
+        EXPECT_EQ(fields[0].strLeft, c.left);
+        EXPECT_EQ(fields[0].strRight, c.right);
+    }
 }
 
 TEST_F(Compare, FindsEveryKindOfDifference)
@@ -198,7 +247,7 @@ const std::vector<SPairCase>& PairCases()
              ASSERT_TRUE(Program(1)->SetDwellType(2, 4));
          },
          {"Program 1 \"abc\": Speed Compensation On Output 8 0 -> 5",
-          "Program 1 \"abc\": Dwell Type Channel 5 1 -> 2", "Program 2 \"one\": Description  -> new"},
+          "Program 1 \"abc\": Dwell Type Channel 5 Angle On Angle Off -> Speed Switch", "Program 2 \"one\": Description  -> new"},
          {}},
         {"OtherOrderOnly", [] { MoveToEnd(1); }, {}, {}},
     };

@@ -36,6 +36,8 @@
 #endif
 
 #include <QAbstractButton>
+#include <QAccessible>
+#include <QRegularExpression>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
@@ -142,6 +144,26 @@ QStringList Unlabelled(QWidget* window, int* checked = nullptr)
     return missing;
 }
 
+// Buttons showing a word whose accessible name is not that word: a screen reader would say
+// something else than what the button shows (as when the text changed after a name was set).
+QStringList NamesNotFollowingText(QWidget* window)
+{
+    QStringList wrong;
+    for (QAbstractButton* button : window->findChildren<QAbstractButton*>())
+    {
+        if (IsPartOfAnotherControl(button) || button->window() != window)
+            continue;
+        const QString text = Visible(button->text());
+        if (!text.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))))
+            continue; // a symbol ("<", ">>") is named by what it does
+        QAccessibleInterface* face = QAccessible::queryAccessibleInterface(button);
+        const QString name = face != nullptr ? face->text(QAccessible::Name) : QString();
+        if (name != text)
+            wrong << QStringLiteral("'%1' is said as '%2'").arg(text, name);
+    }
+    return wrong;
+}
+
 class AccessibilityTest : public ShellFixture
 {
 };
@@ -155,6 +177,20 @@ TEST_F(AccessibilityTest, MainWindowWithAProjectOpen)
     // The toolbar alone has 17 buttons; the lists add their tables and buttons.
     EXPECT_GE(checked, 20);
     EXPECT_EQ(m_frame->ChartPane()->accessibleName(), "Setpoint chart");
+
+    // The list's Add button turns into Edit with a selection; its name goes with it.
+    EXPECT_EQ(NamesNotFollowingText(m_frame.get()), QStringList());
+    ASSERT_TRUE(m_frame->SelectProgram(theApp.m_programs.GetAt(0)->GetNumber()));
+    QApplication::processEvents();
+    const QStringList texts = [this]
+    {
+        QStringList all;
+        for (QAbstractButton* button : m_frame->findChildren<QAbstractButton*>())
+            all << Visible(button->text());
+        return all;
+    }();
+    EXPECT_TRUE(texts.contains("Edit")) << texts.join(", ").toStdString();
+    EXPECT_EQ(NamesNotFollowingText(m_frame.get()), QStringList());
 }
 
 TEST_F(AccessibilityTest, EveryDialog)
@@ -205,6 +241,7 @@ TEST_F(AccessibilityTest, EveryDialog)
         std::unique_ptr<QWidget> dialog(make());
         dialog->show();
         EXPECT_EQ(Unlabelled(dialog.get()), QStringList()) << name;
+        EXPECT_EQ(NamesNotFollowingText(dialog.get()), QStringList()) << name;
         dialog->hide();
     }
 }

@@ -159,6 +159,51 @@ TEST_F(ChartTest, ArrowKeysNudgeTheSelectedSetPoint)
     EXPECT_EQ(SetPointAt(0, 0), CSetPoint(1, 0, 359));
 }
 
+TEST_F(ChartTest, AnEndIsGrabbedALittleInsideTheBarAndThePointerShowsWhatADragWouldDo)
+{
+    CProgram& program = AddProgram(1, "Cams");
+    ASSERT_TRUE(program.SetDwellType(DwellSpeedSwitch, 1));
+    ASSERT_TRUE(program.SetDwellType(DwellAngleOnTimeOff, 2));
+    ASSERT_TRUE(program.AddSetPoint({1, 100, 200}));
+    ASSERT_TRUE(program.AddSetPoint({2, 300, 400}));
+    ASSERT_TRUE(program.AddSetPoint({3, 20, 1000}));
+    Select(0);
+    const QRect angle = Bar(0);
+    const QRect speed = Bar(1);
+    const QRect time = Bar(2);
+    const struct
+    {
+        const char* what;
+        QPoint at;
+        Qt::CursorShape shape;
+    } cases[] = {
+        {"middle of a bar", angle.center(), Qt::OpenHandCursor},
+        {"2 px inside the on end", {angle.left() + 2, angle.center().y()}, Qt::SizeHorCursor},
+        {"2 px inside the off end", {angle.right() - 2, angle.center().y()}, Qt::SizeHorCursor},
+        {"3 px before the on end", {angle.left() - 3, angle.center().y()}, Qt::SizeHorCursor},
+        {"3 px after the off end", {angle.right() + 3, angle.center().y()}, Qt::SizeHorCursor},
+        {"a speed switch", speed.center(), Qt::PointingHandCursor},
+        {"the on end of a time-off bar", {time.left() + 1, time.center().y()}, Qt::SizeHorCursor},
+        // Its off value is a time: that end moves the bar.
+        {"the off end of a time-off bar", {time.right() - 1, time.center().y()}, Qt::OpenHandCursor},
+        {"nothing", {angle.right() + 40, angle.center().y()}, Qt::ArrowCursor},
+    };
+    for (const auto& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Mouse(QEvent::MouseMove, c.at, Qt::NoButton);
+        EXPECT_EQ(chart->viewport()->cursor().shape(), c.shape);
+    }
+
+    // Grabbed 2 px inside its left end, the bar keeps its off value: only the on value moves.
+    const CChartLayout layout = chart->Layout();
+    const QPoint inside(angle.left() + 2, angle.center().y());
+    DragChart(inside, inside + QPoint(-15, 0));
+    const uint32_t on = layout.ValueFromX(layout.XFromValue(100) - 15);
+    EXPECT_NE(on, 100u);
+    EXPECT_EQ(SetPointAt(0, 0), CSetPoint(1, on, 200));
+}
+
 TEST_F(ChartTest, DoubleClickOpensTheEditorAndASpeedSwitchAsksFirst)
 {
     CProgram& program = AddProgram(1, "Cams");

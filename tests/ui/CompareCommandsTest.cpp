@@ -7,9 +7,11 @@
 #include "DeviceShellFixture.h"
 #include "TransferSequence.h"
 #include "ViewProgram.h"
+#include "compare/CompareTexts.h"
 #include "compare/CompareTree.h"
 #include "compare/DlgCompare.h"
 
+#include <QLabel>
 #include <QPushButton>
 #include <QStandardItemModel>
 
@@ -44,6 +46,10 @@ protected:
         {
             if (auto* read = qobject_cast<CDlgReadProject*>(modal))
             {
+                m_readTitle = read->windowTitle();
+                if (auto* note = read->findChild<QLabel*>(QStringLiteral("readPurpose"));
+                    note != nullptr && note->isVisible())
+                    m_readNote = note->text();
                 QTest::mouseClick(read->StartButton(), Qt::LeftButton);
                 return true;
             }
@@ -68,6 +74,8 @@ protected:
 
     std::vector<std::string> m_rows;
     bool m_shownCompare = false;
+    QString m_readTitle;
+    QString m_readNote;
 };
 } // namespace
 
@@ -97,6 +105,9 @@ TEST_F(CompareCommandsTest, TheDevicesProjectAgainstTheOpenOneLeavesTheOpenOneAs
     ModalWatcher answer(Answer());
     m_frame->OnCommand(ID_COMPARE_DEVICE);
     ASSERT_TRUE(m_shownCompare) << ::testing::PrintToString(m_messages.Count());
+    // The read says it is for the compare and that the open project stays.
+    EXPECT_EQ(m_readTitle, CompareText::ReadTitle);
+    EXPECT_EQ(m_readNote, CompareText::ReadNote);
     EXPECT_EQ(m_rows, (std::vector<std::string>{"Programs only in DRAXO: Program 42 \"u\"",
                                                 "Changed programs: Program 40 \"t\""}));
     EXPECT_EQ(ProjectBytes(), open);

@@ -6,6 +6,8 @@
 #include "DeviceDialogTest.h"
 #include "compare/DlgCompare.h"
 
+#include <QApplication>
+#include <QHeaderView>
 #include <QLabel>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -134,6 +136,42 @@ TEST_P(CompareTreePairs, ShowsTheExpectedRows)
 
 INSTANTIATE_TEST_SUITE_P(Pairs, CompareTreePairs, ::testing::ValuesIn(TreeCases()),
                          [](const auto& p) { return std::string(p.param.name); });
+
+TEST(CompareWindowTest, TheSummaryCountsInWordsAndLongValuesAreNeverCutShort)
+{
+    struct SCase
+    {
+        int fields;
+        const char* summary;
+    };
+    const std::vector<SCase> cases = {
+        {1, "1 difference between the open project and B.zrv."},
+        {2, "2 differences between the open project and B.zrv."},
+        {12, "12 differences between the open project and B.zrv."},
+    };
+    const std::string longValue(60, 'x');
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.fields);
+        SProjectDiff diff;
+        for (int i = 0; i < c.fields; ++i)
+            diff.sysAttr.push_back({"Password " + std::to_string(i), "", longValue});
+        CDlgCompare dialog(diff, QString::fromLatin1(CompareText::FileTitle), "B.zrv");
+        EXPECT_EQ(dialog.Summary()->text(), c.summary);
+        // A small window scrolls sideways instead of eliding the value.
+        dialog.resize(200, 200);
+        dialog.show();
+        QApplication::processEvents();
+        QTreeView* tree = dialog.Tree();
+        EXPECT_EQ(tree->textElideMode(), Qt::ElideNone);
+        const QModelIndex value = dialog.Model()->index(0, CompareTree::ColRight,
+                                                        dialog.Model()->index(0, 0));
+        ASSERT_EQ(value.data().toString().toStdString(), longValue);
+        EXPECT_GE(tree->header()->sectionSize(CompareTree::ColRight),
+                  tree->fontMetrics().horizontalAdvance(QString::fromStdString(longValue)));
+        EXPECT_EQ(value.data(Qt::ToolTipRole).toString().toStdString(), longValue);
+    }
+}
 
 TEST(CompareTreeCount, CountsFieldsSetPointsAndOneSidedPrograms)
 {

@@ -6,6 +6,7 @@
 #include "Lamp.h"
 #include "TextProgressBar.h"
 
+#include <QAccessible>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +15,12 @@ using namespace zorve::test;
 
 namespace
 {
+QString AccessibleName(QWidget* widget)
+{
+    QAccessibleInterface* face = QAccessible::queryAccessibleInterface(widget);
+    return face != nullptr ? face->text(QAccessible::Name) : QString();
+}
+
 class DeviceIOStatusTest : public ::testing::Test, public DeviceDialogFixture
 {
 protected:
@@ -96,6 +103,8 @@ TEST_F(DeviceIOStatusTest, StoppingWhileAReadIsInFlightFinishesItThenFreesRefres
         QTest::mouseClick(dialog.MonitorButton(), Qt::LeftButton);
         EXPECT_TRUE(dialog.IsMonitoring());
         EXPECT_EQ(dialog.MonitorButton()->text(), "End Monitoring");
+        // A screen reader hears what the button now says.
+        EXPECT_EQ(AccessibleName(dialog.MonitorButton()), "End Monitoring");
         EXPECT_TRUE(dialog.MonitorButton()->isEnabled());
         EXPECT_FALSE(dialog.RefreshButton()->isEnabled());
         EXPECT_TRUE(dialog.ProgressBar()->isVisible());
@@ -106,6 +115,7 @@ TEST_F(DeviceIOStatusTest, StoppingWhileAReadIsInFlightFinishesItThenFreesRefres
         const unsigned long atStop = dialog.Monitor().GetReadings();
         QTest::mouseClick(dialog.MonitorButton(), Qt::LeftButton);
         EXPECT_EQ(dialog.MonitorButton()->text(), "Start Monitoring");
+        EXPECT_EQ(AccessibleName(dialog.MonitorButton()), "Start Monitoring");
         EXPECT_TRUE(dialog.IsBusy());
         EXPECT_FALSE(dialog.RefreshButton()->isEnabled()) << "not before the read is done";
         EXPECT_FALSE(dialog.MonitorButton()->isEnabled());

@@ -84,6 +84,8 @@ bool ReadDeviceProject(QWidget* parent, SProjectCopy& project, int& skipped, CPa
     skipped = 0;
     CReadAside aside;
     CDlgReadProject dialog(parent, link);
+    dialog.SetPurpose(QString::fromLatin1(CompareText::ReadTitle),
+                      QString::fromLatin1(CompareText::ReadNote));
     dialog.exec();
     if (!dialog.Succeeded())
         return false;
@@ -101,7 +103,9 @@ std::unique_ptr<CDlgCompare> DeviceCompare(QWidget* parent, const SProjectCopy& 
     auto dialog = std::make_unique<CDlgCompare>(
         CompareWithOpen(device, true), QString::fromLatin1(CompareText::DeviceTitle),
         QString::fromLatin1(CompareText::Device), parent);
-    if (skipped > 0)
+    if (skipped == 1)
+        dialog->AddNote(QString::fromLatin1(CompareText::DeviceSkippedOne));
+    else if (skipped > 1)
         dialog->AddNote(QString::fromLatin1(CompareText::DeviceSkipped)
                             .replace(QStringLiteral("%d"), QString::number(skipped)));
     return dialog;

@@ -14,11 +14,19 @@ inline constexpr const char* TreeName = "Differences";
 inline constexpr const char* Close = "Close";
 
 inline constexpr const char* Same = "No differences: both projects hold the same.";
-inline constexpr const char* DifferenceCount = "%d difference(s) between the open project and %s.";
+inline constexpr const char* OneDifference = "1 difference between the open project and %s.";
+inline constexpr const char* DifferenceCount = "%d differences between the open project and %s.";
 inline constexpr const char* OrderDiffers =
     "The same programs stand in another order; that is no difference of content.";
+inline constexpr const char* DeviceSkippedOne =
+    "1 program of the DRAXO could not be taken into a project and is not compared.";
 inline constexpr const char* DeviceSkipped =
-    "%d program(s) of the DRAXO could not be taken into a project and are not compared.";
+    "%d programs of the DRAXO could not be taken into a project and are not compared.";
+// The read that a compare with the DRAXO starts.
+inline constexpr const char* ReadTitle = "Read Project From DRAXO for Comparison";
+inline constexpr const char* ReadNote =
+    "The project is read from the DRAXO only to compare it with the open project, which stays "
+    "open as it is.";
 inline constexpr const char* CannotRead = "%s cannot be read.";
 inline constexpr const char* FileDamaged =
     "%s could be read only in part, so its differences would be its damage; it is not compared.";

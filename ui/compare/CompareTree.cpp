@@ -23,6 +23,8 @@ QList<QStandardItem*> Row(const QString& what, const QString& left = QString(),
     {
         auto* item = new QStandardItem(text);
         item->setEditable(false);
+        if (!text.isEmpty())
+            item->setToolTip(text);
         row << item;
     }
     return row;

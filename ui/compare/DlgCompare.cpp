@@ -24,12 +24,12 @@ CDlgCompare::CDlgCompare(const SProjectDiff& diff, const QString& title, const Q
     m_summary->setWordWrap(true);
     const int count = CompareTree::CountDifferences(diff);
     m_summary->setText(
-        diff.IsEqual()
-            ? QString::fromLatin1(CompareText::Same)
-            : QString::fromLatin1(CompareText::DifferenceCount)
-                  .replace(QStringLiteral("%d"), QString::number(count))
-                  .replace(QStringLiteral("%s"), otherName));
-    m_summary->setAccessibleName(m_summary->text());
+        diff.IsEqual() ? QString::fromLatin1(CompareText::Same)
+        : count == 1   ? QString::fromLatin1(CompareText::OneDifference)
+                           .replace(QStringLiteral("%s"), otherName)
+                       : QString::fromLatin1(CompareText::DifferenceCount)
+                             .replace(QStringLiteral("%d"), QString::number(count))
+                             .replace(QStringLiteral("%s"), otherName));
 
     m_notes = new QLabel(this);
     m_notes->setObjectName(QStringLiteral("compareNotes"));
@@ -48,8 +48,12 @@ CDlgCompare::CDlgCompare(const SProjectDiff& diff, const QString& title, const Q
     m_tree->setAlternatingRowColors(true);
     m_tree->setSelectionBehavior(QAbstractItemView::SelectRows);
     m_tree->expandAll();
-    m_tree->header()->setStretchLastSection(true);
-    m_tree->header()->setSectionResizeMode(CompareTree::ColWhat, QHeaderView::ResizeToContents);
+    // A value is never cut short: the columns take their whole texts and the view scrolls
+    // sideways when the window is too narrow for them.
+    m_tree->setTextElideMode(Qt::ElideNone);
+    m_tree->header()->setStretchLastSection(false);
+    m_tree->header()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_tree->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     m_tree->setVisible(!diff.IsEqual());
 
     m_close = new QPushButton(QString::fromLatin1(CompareText::Close), this);
@@ -76,6 +80,5 @@ void CDlgCompare::AddNote(const QString& note)
         text += QLatin1Char('\n');
     text += note;
     m_notes->setText(text);
-    m_notes->setAccessibleName(text);
     m_notes->show();
 }

@@ -18,7 +18,8 @@ QString Text(const char* text)
 QPushButton* Button(const char* text, QWidget* parent)
 {
     auto* button = new QPushButton(Text(text), parent);
-    button->setAccessibleName(Text(text).remove(QLatin1Char('&')).remove(QStringLiteral("...")));
+    // No accessible name of its own: a screen reader then says the button's text, whatever it
+    // is changed to later ("Start Monitoring", "End Monitoring").
     // Enter must not cancel or start a device operation by accident.
     button->setAutoDefault(false);
     return button;

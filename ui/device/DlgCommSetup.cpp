@@ -84,8 +84,6 @@ CDlgCommSetup::CDlgCommSetup(QWidget* parent, CPanelLink& link)
         m_ethernetPort);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, this);
-    for (QAbstractButton* button : buttons->buttons())
-        button->setAccessibleName(button->text().remove(QLatin1Char('&')));
 
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(addressGroup);

@@ -72,8 +72,6 @@ CDlgDeviceInfo::CDlgDeviceInfo(const DeviceInfo& info, QWidget* parent) : QDialo
     groups->addWidget(memory);
 
     auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Help, this);
-    for (QAbstractButton* button : buttons->buttons())
-        button->setAccessibleName(button->text().remove(QLatin1Char('&')));
     connect(buttons, &QDialogButtonBox::accepted, this, &QDialog::accept);
     connect(buttons, &QDialogButtonBox::helpRequested, this, &CDlgDeviceInfo::helpRequested);
 

@@ -5,7 +5,9 @@
 #include "StepList.h"
 
 #include <QGroupBox>
+#include <QLabel>
 #include <QPushButton>
+#include <QVBoxLayout>
 
 using namespace DeviceDialogParts;
 
@@ -19,8 +21,21 @@ CDlgReadProject::CDlgReadProject(QWidget* parent, CPanelLink& link)
     Steps()->AddStep(Text(DeviceDialogText::ReadStep1));
     Steps()->AddStep(Text(DeviceDialogText::ReadStep2));
     Steps()->AddStep(Text(DeviceDialogText::ReadStep3));
+    m_note = new QLabel(this);
+    m_note->setObjectName(QStringLiteral("readPurpose"));
+    m_note->setWordWrap(true);
+    m_note->hide();
+    auto* above = new QVBoxLayout;
+    above->addWidget(m_note);
     MakeControls();
-    LayOutParts(nullptr, stepsGroup, nullptr);
+    LayOutParts(above, stepsGroup, nullptr);
+}
+
+void CDlgReadProject::SetPurpose(const QString& title, const QString& note)
+{
+    setWindowTitle(title);
+    m_note->setText(note);
+    m_note->setVisible(!note.isEmpty());
 }
 
 void CDlgReadProject::SequenceEnded(ESequenceResult eResult)

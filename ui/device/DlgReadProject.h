@@ -5,11 +5,17 @@
 #include "DlgStepSequence.h"
 #include "ReadSequence.h"
 
+class QLabel;
+
 class CDlgReadProject : public CDlgStepSequence
 {
     Q_OBJECT
 public:
     explicit CDlgReadProject(QWidget* parent = nullptr, CPanelLink& link = ThePanelLink());
+
+    // A read for another purpose than replacing the open project (a compare) says so in its
+    // title and in a line above the steps.
+    void SetPurpose(const QString& title, const QString& note);
 
     // True once the whole project has arrived.
     bool Succeeded() const { return m_bSuccess; }
@@ -24,6 +30,7 @@ protected:
 
 private:
     CReadSequence m_seq;
+    QLabel* m_note = nullptr;
     bool m_bSuccess = false;
     bool m_bStartLocked = false;
 };

@@ -345,6 +345,8 @@ void CViewSetPointImage::mousePressEvent(QMouseEvent* event)
         }
         return;
     }
+    viewport()->setCursor(CursorFor(
+        hit.kind, program->GetChannelDwellType(setPoint.GetChannel()), true));
     m_drag.active = true;
     m_drag.kind = hit.kind;
     m_drag.program = ProgramIndex();
@@ -447,20 +449,38 @@ void CViewSetPointImage::mouseMoveEvent(QMouseEvent* event)
         Drag(point.x());
         return;
     }
+    UpdateCursor(point);
+}
+
+Qt::CursorShape CViewSetPointImage::CursorFor(ChartHitKind kind, uint32_t dwellType, bool pressed)
+{
+    if (kind == ChartHitKind::None)
+        return Qt::ArrowCursor;
+    // A speed switch stands for speeds: clicking it offers its editor, there is nothing to drag.
+    if (dwellType == DwellSpeedSwitch)
+        return Qt::PointingHandCursor;
+    // A time-off bar has no end to stretch on the right: its off value is a time, so that end
+    // moves the bar like its middle.
+    const bool edge = kind == ChartHitKind::OnEdge ||
+                      (kind == ChartHitKind::OffEdge && dwellType != DwellAngleOnTimeOff);
+    if (edge)
+        return Qt::SizeHorCursor;
+    return pressed ? Qt::ClosedHandCursor : Qt::OpenHandCursor;
+}
+
+void CViewSetPointImage::UpdateCursor(const QPoint& point)
+{
     const SChartHit hit = Layout().HitTest(point);
-    switch (hit.kind)
+    const CProgram* program = theApp.m_programs.PeekAt(ProgramIndex());
+    if (hit.kind == ChartHitKind::None || program == nullptr ||
+        hit.setPoint >= program->GetSetPoints().GetCount())
     {
-    case ChartHitKind::Bar:
-        viewport()->setCursor(Qt::SizeAllCursor);
-        break;
-    case ChartHitKind::OnEdge:
-    case ChartHitKind::OffEdge:
-        viewport()->setCursor(Qt::SizeHorCursor);
-        break;
-    case ChartHitKind::None:
         viewport()->unsetCursor();
-        break;
+        return;
     }
+    const uint32_t type =
+        program->GetChannelDwellType(program->GetSetPoints().GetAt(hit.setPoint).GetChannel());
+    viewport()->setCursor(CursorFor(hit.kind, type, false));
 }
 
 void CViewSetPointImage::mouseReleaseEvent(QMouseEvent* event)
@@ -471,6 +491,7 @@ void CViewSetPointImage::mouseReleaseEvent(QMouseEvent* event)
         m_drag = SDrag();
         EndGesture();
         RowsChanged();
+        UpdateCursor(event->position().toPoint());
         return;
     }
     QAbstractScrollArea::mouseReleaseEvent(event);

@@ -42,6 +42,10 @@ public:
     int ProgramIndex() const;
     int SelectedSetPoint() const;
     bool IsDragging() const { return m_drag.active; }
+    // The pointer over a bar: a hand to move it, a sideways arrow on an end that stretches, a
+    // pointing hand on a speed switch (a click offers its editor).
+    static Qt::CursorShape CursorFor(ChartHitKind kind, uint32_t dwellType, bool pressed);
+
     // The I/O monitor's live reading drawn over the bars, while it runs.
     const CLivePosition& Live() const { return m_live; }
 
@@ -106,6 +110,7 @@ private:
     void Shown(CChartLayout layout, const SChartOptions& options);
     void UpdateScrollBars();
     void Drag(int x);
+    void UpdateCursor(const QPoint& point);
     // Stores new values for setpoint `index` of program `program` through the model's rules;
     // the setpoint's new position, or -1 when refused or unchanged.
     int Store(int program, int index, uint32_t on, uint32_t off);

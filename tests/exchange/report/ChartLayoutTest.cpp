@@ -12,6 +12,11 @@ using filetest::AppFixture;
 
 namespace
 {
+bool Contains(const QRect& rect, const QPoint& point)
+{
+    return rect.isValid() && rect.contains(point);
+}
+
 class ChartLayoutTest : public AppFixture
 {
 protected:
@@ -90,6 +95,48 @@ TEST_F(ChartLayoutTest, HitsNameTheirSetPointAlsoAfterAWrappedBar)
         EXPECT_EQ(hit.kind, c.kind);
         EXPECT_EQ(hit.setPoint, c.setPoint);
     }
+}
+
+TEST_F(ChartLayoutTest, AnEndIsGrabbedInAStripOfAtLeastSixPixelsAndTheMiddleMovesTheBar)
+{
+    const CChartLayout layout = LayoutChart(m_program, QRect(0, 0, 452, 600), {}, NarrowCaptions());
+    // Every end there is, counted along the middle of its bar and along its value handle.
+    for (size_t k = 0; k < layout.bars.size(); ++k)
+    {
+        const SChartBar& bar = layout.bars[k];
+        SCOPED_TRACE(testing::Message() << "bar " << k);
+        const bool wrapped = k + 1 < layout.bars.size() && layout.bars[k + 1].second &&
+                             layout.bars[k + 1].setPoint == bar.setPoint;
+        for (int y : {bar.rect.center().y(), bar.rect.top() - 2, bar.rect.bottom() + 2})
+        {
+            int on = 0;
+            int off = 0;
+            int move = 0;
+            for (int x = bar.rect.left() - 20; x <= bar.rect.right() + 20; ++x)
+            {
+                const SChartHit hit = layout.HitTest({x, y});
+                if (hit.setPoint != bar.setPoint)
+                    continue;
+                on += hit.kind == ChartHitKind::OnEdge;
+                off += hit.kind == ChartHitKind::OffEdge;
+                move += hit.kind == ChartHitKind::Bar && Contains(bar.rect, {x, y});
+            }
+            if (!bar.second)
+                EXPECT_GE(on, 6) << "on end at y " << y;
+            if (!wrapped)
+                EXPECT_GE(off, 6) << "off end at y " << y;
+            if (y == bar.rect.center().y())
+                EXPECT_GE(move, bar.rect.width() / 3) << "room to move the bar";
+        }
+    }
+    // Two pixels inside an end take the end, not the whole bar.
+    const QRect first = layout.bars.front().rect;
+    const int y = first.center().y();
+    EXPECT_EQ(layout.HitTest({first.left() + 2, y}).kind, ChartHitKind::OnEdge);
+    EXPECT_EQ(layout.HitTest({first.right() - 2, y}).kind, ChartHitKind::OffEdge);
+    EXPECT_EQ(layout.HitTest({first.center().x(), y}).kind, ChartHitKind::Bar);
+    EXPECT_EQ(layout.HitTest({first.left() - 3, y}).kind, ChartHitKind::OnEdge);
+    EXPECT_EQ(layout.HitTest({first.right() + 3, y}).kind, ChartHitKind::OffEdge);
 }
 
 TEST_F(ChartLayoutTest, PixelToValueIsTheExactInverse)
