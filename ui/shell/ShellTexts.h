@@ -25,10 +25,39 @@ inline constexpr char SimulatorNotFound[] = "%1 was not found next to the progra
 inline constexpr char SimulatorNoPort[] =
     "No free port between 10000 and 10999 could be bound on 127.0.0.1.";
 inline constexpr char SimulatorSilent[] = "It did not report that it was ready.";
-inline constexpr char UsageFile[] = "The project file to open.";
-inline constexpr char UsageDemo[] =
-    "Run against a simulated DRAXO started beside the program; the saved settings stay as "
-    "they are.";
+// The command line.
+inline constexpr char Usage[] =
+    "Usage: zorve [OPTIONS] [--] [FILE.zrv]\n"
+    "Configuration suite for the DRAXO programmable rotary limit switch.\n"
+    "\n"
+    "  FILE.zrv       the project file to open; without it a new project\n"
+    "\n"
+    "Options:\n"
+    "  --demo         run against a simulated DRAXO started beside the program; the saved\n"
+    "                 settings stay as they are\n"
+    "  -h, --help     show this help and exit\n"
+    "  --help-all     show this help with the toolkit's options and exit\n"
+    "  -V, --version  show the version and exit\n"
+    "  --             end of the options: what follows is a file name\n";
+inline constexpr char UsageToolkit[] =
+    "\n"
+    "Toolkit options (one or two dashes):\n"
+    "  -platform NAME        the window system plug-in (xcb, wayland, offscreen, ...)\n"
+    "  -display DISPLAY      the X display to use\n"
+    "  -style NAME           the widget style\n"
+    "  -stylesheet FILE      a style sheet for the widgets\n"
+    "  -qwindowgeometry GEOMETRY, -geometry GEOMETRY\n"
+    "                        the main window's size and place\n"
+    "  -qwindowtitle TITLE, -title TITLE, -qwindowicon FILE\n"
+    "  -platformpluginpath DIR, -platformtheme NAME, -plugin NAME, -session NAME,\n"
+    "  -qmljsdebugger VALUE, -reverse, -widgetcount, -nograb, -dograb, -sync\n";
+inline constexpr char UsageSeeHelp[] = "Try 'zorve --help'.";
+inline constexpr char UsageUnknownOption[] = "unknown option '%s'";
+inline constexpr char UsageNeedsValue[] = "option '%s' needs a value";
+inline constexpr char UsageTakesNoValue[] = "option '%s' takes no value";
+inline constexpr char UsageOneFile[] = "only one project file can be opened at a time";
+inline constexpr char UsageNoStdin[] =
+    "a project cannot be read from standard input; name its file";
 inline constexpr char Ready[] = "Ready";
 inline constexpr char ToolbarTitle[] = "Toolbar";
 inline constexpr char RecentPrompt[] = "Open this project";

@@ -8,15 +8,18 @@
 #include "ShellTexts.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
+#include "ZorveCommandLine.h"
 #include "ZorveVersion.h"
 
 #include <QApplication>
-#include <QCommandLineParser>
 #include <QDir>
 #include <QIcon>
 #include <QTimer>
 
+#include <cstdio>
 #include <memory>
+#include <string>
+#include <vector>
 
 namespace
 {
@@ -32,24 +35,42 @@ QIcon ProgramIcon()
 
 int ZorveMain(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    // Answered before the toolkit starts: over ssh or in a script there may be no display.
+    const SZorveCommandLine line =
+        ParseZorveCommandLine(std::vector<std::string>(argv + (argc > 0 ? 1 : 0), argv + argc));
+    switch (line.action)
+    {
+    case SZorveCommandLine::EAction::Help:
+    case SZorveCommandLine::EAction::HelpAll:
+        std::fputs(ZorveUsage(line.action == SZorveCommandLine::EAction::HelpAll).c_str(), stdout);
+        return 0;
+    case SZorveCommandLine::EAction::Version:
+        std::printf("zorve %s\n", ZORVE_VERSION);
+        return 0;
+    case SZorveCommandLine::EAction::Error:
+        std::fprintf(stderr, "zorve: %s\n%s\n", line.error.c_str(), ShellText::UsageSeeHelp);
+        return ZORVE_EXIT_USAGE;
+    case SZorveCommandLine::EAction::Run:
+        break;
+    }
+
+    // The toolkit sees only its own options; ours have been taken.
+    std::vector<std::string> toolkitArgs;
+    toolkitArgs.emplace_back(argc > 0 ? argv[0] : "zorve");
+    toolkitArgs.insert(toolkitArgs.end(), line.toolkit.begin(), line.toolkit.end());
+    std::vector<char*> toolkitArgv;
+    for (std::string& arg : toolkitArgs)
+        toolkitArgv.push_back(arg.data());
+    toolkitArgv.push_back(nullptr);
+    int toolkitArgc = static_cast<int>(toolkitArgs.size());
+
+    QApplication app(toolkitArgc, toolkitArgv.data());
     QApplication::setApplicationName(QStringLiteral("zorve"));
     QApplication::setApplicationDisplayName(QString::fromLatin1(DocText::AppTitle));
     QApplication::setApplicationVersion(QStringLiteral(ZORVE_VERSION));
     QApplication::setOrganizationName(QStringLiteral("DRAXO"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zorve"));
     QApplication::setWindowIcon(ProgramIcon());
-
-    QCommandLineParser parser;
-    parser.setApplicationDescription(QString::fromLatin1(ShellText::Description));
-    parser.addHelpOption();
-    parser.addVersionOption();
-    const QCommandLineOption demo(QStringLiteral("demo"),
-                                  QString::fromLatin1(ShellText::UsageDemo));
-    parser.addOption(demo);
-    parser.addPositionalArgument(QStringLiteral("file"), QString::fromLatin1(ShellText::UsageFile),
-                                 QStringLiteral("[FILE.zrv]"));
-    parser.process(app);
 
     CQtMessageService messages;
     theApp.SetMessageService(&messages);
@@ -58,7 +79,7 @@ int ZorveMain(int argc, char** argv)
     std::unique_ptr<CQSettingsProfileStore> store;
     QString demoNote;
     QString demoError;
-    if (parser.isSet(demo))
+    if (line.demo)
     {
         simulator = std::make_unique<CDemoSimulator>();
         const QString path =
@@ -84,7 +105,8 @@ int ZorveMain(int argc, char** argv)
         frame.ShowWithPlacement();
         theApp.UpdateProjectSizeStatus();
 
-        const QStringList files = parser.positionalArguments();
+        const QStringList files =
+            line.file.empty() ? QStringList() : QStringList{QString::fromLocal8Bit(line.file.c_str())};
         QTimer::singleShot(0, &frame,
                            [&frame, &demoError, files]
                            {
