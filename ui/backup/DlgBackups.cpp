@@ -4,6 +4,7 @@
 #include "BackupListModel.h"
 #include "BackupWindowTexts.h"
 #include "TextUtil.h"
+#include "WholeContents.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -67,6 +68,7 @@ CDlgBackups::CDlgBackups(Opener opener, const std::string& folder, QWidget* pare
     Reload();
     const int em = fontMetrics().averageCharWidth();
     resize(em * 80, em * 50);
+    KeepContentsWhole(this);
 }
 
 void CDlgBackups::Reload()

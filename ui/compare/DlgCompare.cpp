@@ -3,6 +3,7 @@
 #include "CompareTexts.h"
 #include "CompareTree.h"
 #include "TextUtil.h"
+#include "WholeContents.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -71,6 +72,7 @@ CDlgCompare::CDlgCompare(const SProjectDiff& diff, const QString& title, const Q
 
     const int em = fontMetrics().averageCharWidth();
     resize(em * 96, diff.IsEqual() ? sizeHint().height() : em * 60);
+    KeepContentsWhole(this);
 }
 
 void CDlgCompare::AddNote(const QString& note)

@@ -2,6 +2,7 @@
 
 #include "DeviceDialogParts.h"
 #include "DeviceDialogTexts.h"
+#include "WholeContents.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -100,6 +101,7 @@ CDlgCommSetup::CDlgCommSetup(QWidget* parent, CPanelLink& link)
     RefreshPorts();
     m_device->setEditText(QString::fromStdString(m_model.m_strDevicePath));
     OnPortChanged();
+    KeepContentsWhole(this);
 }
 
 void CDlgCommSetup::SetPortLister(std::function<std::vector<SSerialPort>()> lister)

@@ -5,6 +5,7 @@
 #include "DeviceTexts.h"
 #include "MessageService.h"
 #include "TextProgressBar.h"
+#include "WholeContents.h"
 
 #include <QFileDialog>
 #include <QFormLayout>
@@ -76,6 +77,7 @@ CDlgFirmwareUpload::CDlgFirmwareUpload(const DeviceInfo& info, QWidget* parent, 
     connect(m_cancel, &QPushButton::clicked, this, &CDlgFirmwareUpload::reject);
     m_chooser = [this] { return ChooseFile(); };
     UpdateControls();
+    KeepContentsWhole(this);
 }
 
 QString CDlgFirmwareUpload::ChooseFile()

@@ -5,6 +5,7 @@
 #include "DlgCommSetup.h"
 #include "StepList.h"
 #include "TextProgressBar.h"
+#include "WholeContents.h"
 
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -66,7 +67,10 @@ void CDlgStepSequence::LayOutParts(QLayout* above, QGroupBox* stepsGroup, QWidge
     layout->addLayout(buttons);
 
     m_start->setFocus();
-    setMinimumWidth(fontMetrics().averageCharWidth() * 64);
+    // The width goes on the layout: a minimum set on the window would replace the layout's
+    // minimum height, and the window could be squeezed until its texts lose their lower halves.
+    layout->addStrut(fontMetrics().averageCharWidth() * 64);
+    KeepContentsWhole(this);
 }
 
 void CDlgStepSequence::OnStart()

@@ -1,6 +1,7 @@
 #include "DlgAbout.h"
 
 #include "ShellTexts.h"
+#include "WholeContents.h"
 
 #include <QApplication>
 #include <QDialogButtonBox>
@@ -42,5 +43,8 @@ CDlgAbout::CDlgAbout(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(row);
     layout->addWidget(buttons);
-    setMinimumWidth(fontMetrics().averageCharWidth() * 48);
+    // The width goes on the layout: a minimum set on the window would replace the layout's
+    // minimum height, and the window could be squeezed until its texts lose their lower halves.
+    layout->addStrut(fontMetrics().averageCharWidth() * 48);
+    KeepContentsWhole(this);
 }

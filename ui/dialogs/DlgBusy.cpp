@@ -42,7 +42,9 @@ CDlgBusy::CDlgBusy(QWidget* defaultOwner)
     m_bar->setTextVisible(false);
     m_bar->setAccessibleName(QString::fromLatin1(ShellText::BusyBar));
     frame->addWidget(m_bar);
-    setMinimumWidth(fontMetrics().averageCharWidth() * 60);
+    // The width goes on the layout: a minimum set on the window would replace the layout's
+    // minimum height, and the window could be squeezed until its texts lose their lower halves.
+    frame->addStrut(fontMetrics().averageCharWidth() * 60);
     // A frameless window still needs an edge to stand apart from the window under it.
     setStyleSheet(QStringLiteral("CDlgBusy { border: 1px solid palette(mid); }"));
     m_marqueeTimer->setInterval(MARQUEE_INTERVAL_MS);

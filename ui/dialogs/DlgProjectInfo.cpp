@@ -56,7 +56,9 @@ CDlgProjectInfo::CDlgProjectInfo(QWidget* parent) : QDialog(parent)
     auto* layout = new QVBoxLayout(this);
     layout->addWidget(group);
     layout->addWidget(buttons);
-    setMinimumWidth(fontMetrics().averageCharWidth() * 56);
+    // The width goes on the layout: a minimum set on the window would replace the layout's
+    // minimum height, and the window could be squeezed until its texts lose their lower halves.
+    layout->addStrut(fontMetrics().averageCharWidth() * 56);
 }
 
 void CDlgProjectInfo::LimitComments()
