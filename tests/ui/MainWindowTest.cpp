@@ -97,8 +97,11 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler)
         const bool sawModal = closer.Seen().size() > modalsBefore;
         if (opensADialog.count(command.id) != 0)
             EXPECT_TRUE(sawModal);
+        // A command that changes the device may ask first; the box's default answer is no.
+        const bool askedFirst = m_messages.Count() > 0 &&
+                                (m_messages.All().front().flags & MB_TYPEMASK) == MB_YESNO;
         if (device.count(command.id) != 0)
-            EXPECT_TRUE(sawModal);
+            EXPECT_TRUE(sawModal || askedFirst);
         const bool chartChanged = chart.count(command.id) != 0;
         if (chartChanged)
             EXPECT_EQ(m_messages.Count(), 0u);
