@@ -5,6 +5,7 @@
 
 #include "SetPoint.h"
 
+#include <cstdint>
 #include <string>
 
 struct SSetPointForm
@@ -55,6 +56,12 @@ public:
     bool Step(SSetPointForm& form, bool onValue, bool up);
     // Both values one step; when either is at its bound neither moves.
     bool DoubleStep(SSetPointForm& form, bool up);
+
+    // Whether the on (or off) field of the form can be taken from the shaft's position: only
+    // values that are angles for the channel's dwell type.
+    bool CanTakePosition(const SSetPointForm& form, bool onValue) const;
+    // A position mapped onto the current program's scale, as the field shows it.
+    std::string PositionText(std::int32_t position) const;
 
     // Close or Esc: asks "Ignore changes?" when any field differs from what the editor showed
     // when it opened or last stored. False: stay open.

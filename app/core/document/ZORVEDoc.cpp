@@ -21,6 +21,7 @@ bool CZORVEDoc::OnNewDocument()
     // The report's heading names this file; a new project is in none.
     theApp.m_strProjectPath.clear();
     SetProjectModified(false);
+    theApp.StartNewHistory();
     theApp.RefreshProgramView();
     Changed();
     return true;
@@ -38,6 +39,7 @@ bool CZORVEDoc::OnOpenDocument(const std::string& path)
         {
             m_strPathName.clear();
             SetProjectModified(false);
+            theApp.StartNewHistory();
             theApp.RefreshProgramView();
             Changed();
         }
@@ -45,6 +47,7 @@ bool CZORVEDoc::OnOpenDocument(const std::string& path)
     }
     m_strPathName = FullPath(path);
     SetProjectModified(false);
+    theApp.StartNewHistory();
     theApp.RefreshProgramView();
     Changed();
     return true;
