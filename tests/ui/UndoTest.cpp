@@ -3,6 +3,7 @@
 // menu commands follow the history and the editors, the selection and the clipboards survive.
 
 #include "DlgProgram.h"
+#include "EditListCommands.h"
 #include "DlgProgramEditor.h"
 #include "DlgSetPointEditor.h"
 #include "EditorsFixture.h"
@@ -12,6 +13,10 @@
 #include "ZORVEDoc.h"
 
 #include <QAction>
+#include <QDialog>
+#include <QMenu>
+#include <QMenuBar>
+#include <QTimer>
 #include <QTest>
 
 #include <functional>
@@ -24,7 +29,12 @@ public:
     // The changes of the table below reach the chart and the history through these.
     using EditorsFixture::chart;
     using EditorsFixture::DragChart;
+    using EditorsFixture::Select;
+    using EditorsFixture::messages;
+    using EditorsFixture::programs;
+    using EditorsFixture::setPoints;
     using EditorsFixture::undo;
+    using EditorsFixture::undoMenu;
 
 protected:
     // Two programs, the first with three setpoints, saved as it is: no step to undo yet.
@@ -286,4 +296,111 @@ TEST_F(UndoInMainWindowTest, MenuCommandsAndSavesReachTheHistory)
     menu->RedoAction()->trigger();
     EXPECT_EQ(theApp.m_sysAttr.GetMachineOffset(), 33u);
     EXPECT_FALSE(theApp.m_bModified);
+}
+
+// The Edit menu: Undo and Redo name what they take back, and the list commands beside them work
+// on the list used last.
+TEST_F(UndoTest, UndoAndRedoNameTheirStepAndTheListCommandsWorkOnTheListUsedLast)
+{
+    QMenu* edit = window->menuBar()->findChild<QMenu*>(QStringLiteral("menuEdit"));
+    ASSERT_NE(edit, nullptr);
+    QStringList items;
+    for (QAction* action : edit->actions())
+        items << (action->isSeparator() ? QStringLiteral("-") : action->objectName());
+    EXPECT_EQ(items, QStringList({"ID_EDIT_UNDO", "ID_EDIT_REDO", "-", "ID_EDIT_CUT", "ID_EDIT_COPY",
+                                  "ID_EDIT_PASTE", "ID_EDIT_DELETE"}));
+    CEditListCommands* commands = undoMenu->EditCommands();
+    ASSERT_NE(commands, nullptr);
+    // The commands follow the keyboard, which only an active window has.
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+
+    struct SCase
+    {
+        const char* what;
+        std::function<void(UndoTest&)> make;
+        std::string step;
+    };
+    const std::vector<SCase> cases = {
+        {"Edit > Delete on the program list",
+         [](UndoTest& t)
+         {
+             t.programs->List()->setFocus();
+             t.messages.QueueAnswer(IDYES);
+             t.undoMenu->EditCommands()->DeleteAction()->trigger();
+         },
+         "Delete Program 1"},
+        {"Edit > Cut of both programs",
+         [](UndoTest& t)
+         {
+             t.programs->List()->setFocus();
+             t.programs->List()->selectAll();
+             t.messages.QueueAnswer(IDYES);
+             t.undoMenu->EditCommands()->CutAction()->trigger();
+             EXPECT_EQ(theApp.m_clipPrograms.GetCount(), 2);
+         },
+         "Cut 2 Programs"},
+        {"Edit > Copy and Paste on the setpoint list, from the chart",
+         [](UndoTest& t)
+         {
+             t.chart->setFocus();
+             t.undoMenu->EditCommands()->CopyAction()->trigger();
+             EXPECT_EQ(theApp.m_clipSetPoints.GetCount(), 1);
+             // Into the second program, which has room for it on its channel.
+             t.Select(1);
+             t.chart->setFocus();
+             QTimer::singleShot(0, [] {
+                 if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                     dialog->accept();
+             });
+             t.undoMenu->EditCommands()->PasteAction()->trigger();
+         },
+         "Paste Setpoints"},
+        {"Delete key on the setpoint list",
+         [](UndoTest& t)
+         {
+             t.setPoints->List()->setFocus();
+             t.messages.QueueAnswer(IDYES);
+             QTest::keyClick(t.setPoints->List(), Qt::Key_Delete);
+         },
+         "Delete Setpoint on Channel 1"},
+        {"a drag on the chart",
+         [](UndoTest& t)
+         {
+             const QRect bar = t.chart->Layout().bars.front().rect;
+             t.DragChart(bar.center(), bar.center() + QPoint(12, 0));
+         },
+         "Move Setpoint on Channel 1"},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.what);
+        Fresh();
+        messages.Clear();
+        const ByteString before = Bytes();
+        c.make(*this);
+        Turn();
+        ASSERT_NE(Bytes(), before);
+        EXPECT_EQ(undo->UndoName(), c.step);
+        EXPECT_EQ(undoMenu->UndoAction()->text().toStdString(), "&Undo " + c.step);
+        undoMenu->UndoAction()->trigger();
+        EXPECT_EQ(Bytes(), before);
+        EXPECT_EQ(undoMenu->UndoAction()->text(), QStringLiteral("&Undo"));
+        EXPECT_EQ(undoMenu->RedoAction()->text().toStdString(), "&Redo " + c.step);
+        undoMenu->RedoAction()->trigger();
+        EXPECT_EQ(undoMenu->UndoAction()->text().toStdString(), "&Undo " + c.step);
+    }
+
+    // With nothing selected in the list used last, its commands are greyed.
+    Fresh();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    programs->List()->setFocus();
+    programs->List()->clearSelection();
+    Turn();
+    commands->Update();
+    EXPECT_FALSE(commands->CutAction()->isEnabled());
+    EXPECT_FALSE(commands->CopyAction()->isEnabled());
+    EXPECT_FALSE(commands->DeleteAction()->isEnabled());
+    EXPECT_EQ(commands->Target(), CEditListCommands::ETarget::Programs);
 }

@@ -1,10 +1,13 @@
 #include "DlgProgram.h"
 
-#include "DlgProgramGrid.h"
 #include "DialogButtons.h"
+#include "DlgProgramGrid.h"
 #include "DlgProgramTexts.h"
 #include "Limits.h"
 #include "ModelText.h"
+#include "TextUtil.h"
+#include "UndoStep.h"
+#include "UndoTexts.h"
 
 #include <QDialogButtonBox>
 #include <QFormLayout>
@@ -174,7 +177,10 @@ void CDlgProgram::Focus(const SProgramApply& result)
 void CDlgProgram::OnApply()
 {
     const bool add = m_editor.IsAddMode();
-    const SProgramApply result = m_editor.Apply(Form());
+    const SProgramForm form = Form();
+    const CUndoStep step(StrFormat(add ? UndoText::StepAddProgram : UndoText::StepChangeProgram,
+                                   form.number.c_str()));
+    const SProgramApply result = m_editor.Apply(form);
     if (!result.applied)
     {
         Focus(result);

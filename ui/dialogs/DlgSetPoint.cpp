@@ -5,6 +5,9 @@
 #include "DlgProgramTexts.h"
 #include "ModelText.h"
 #include "TeachTexts.h"
+#include "TextUtil.h"
+#include "UndoStep.h"
+#include "UndoTexts.h"
 #include "live/PositionReader.h"
 
 #include <QDialogButtonBox>
@@ -229,7 +232,10 @@ void CDlgSetPoint::TakePosition(bool onValue)
 void CDlgSetPoint::OnApply()
 {
     const bool add = m_editor.IsAddMode();
-    if (!m_editor.Apply(Form()))
+    const SSetPointForm form = Form();
+    const CUndoStep step(StrFormat(add ? UndoText::StepAddSetPoint : UndoText::StepChangeSetPoint,
+                                   form.channel.c_str()));
+    if (!m_editor.Apply(form))
     {
         return;
     }
@@ -249,6 +255,7 @@ void CDlgSetPoint::Step(bool onValue, bool up)
 {
     SSetPointForm form = Form();
     const bool add = m_editor.IsAddMode();
+    const CUndoStep step(StrFormat(UndoText::StepChangeSetPoint, form.channel.c_str()));
     m_editor.Step(form, onValue, up);
     SetForm(form);
     StepDone(!add);
@@ -258,6 +265,7 @@ void CDlgSetPoint::DoubleStep(bool up)
 {
     SSetPointForm form = Form();
     const bool add = m_editor.IsAddMode();
+    const CUndoStep step(StrFormat(UndoText::StepChangeSetPoint, form.channel.c_str()));
     const bool moved = m_editor.DoubleStep(form, up);
     SetForm(form);
     StepDone(moved && !add);

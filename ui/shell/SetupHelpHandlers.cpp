@@ -4,11 +4,14 @@
 #include "DlgProjectInfo.h"
 #include "MainFrame.h"
 #include "PropSheetSA.h"
+#include "UndoStep.h"
+#include "UndoTexts.h"
 
 namespace CommandHandlers
 {
 void ProjectInformation(CMainFrame& frame, int)
 {
+    const CUndoStep step(UndoText::StepProjectInformation);
     CDlgProjectInfo dialog(&frame);
     QObject::connect(&dialog, &CDlgProjectInfo::helpRequested, &frame,
                      [&frame] { frame.ShowHelp(QStringLiteral("project-information")); });
@@ -18,7 +21,12 @@ void ProjectInformation(CMainFrame& frame, int)
 void SystemAttributes(CMainFrame& frame, int)
 {
     CPropSheetSA sheet(&frame);
-    if (sheet.exec() == QDialog::Accepted)
+    bool accepted = false;
+    {
+        const CUndoStep step(UndoText::StepSystemAttributes);
+        accepted = sheet.exec() == QDialog::Accepted;
+    }
+    if (accepted)
         frame.ProjectReplaced();
 }
 

@@ -1,8 +1,23 @@
 #include "UndoManager.h"
 
+#include "UndoStep.h"
 #include "ZORVEApp.h"
 
+#include <QPointer>
 #include <QTimer>
+
+#include <algorithm>
+#include <vector>
+
+namespace
+{
+// Every history of the program; the actions that name their steps reach them here.
+std::vector<CUndoManager*>& Managers()
+{
+    static std::vector<CUndoManager*> managers;
+    return managers;
+}
+} // namespace
 
 CUndoManager::SState CUndoManager::Snapshot()
 {
@@ -19,10 +34,12 @@ CUndoManager::CUndoManager(QObject* parent) : QObject(parent)
         m_saved = m_current.project;
     }
     theApp.AddObserver(this);
+    Managers().push_back(this);
 }
 
 CUndoManager::~CUndoManager()
 {
+    std::erase(Managers(), this);
     theApp.RemoveObserver(this);
 }
 
@@ -185,4 +202,27 @@ void CUndoManager::Restore(const SState& state, const SSelection& selection)
         m_restoreSelection(selection);
     }
     m_bRestoring = false;
+}
+
+CUndoStep::CUndoStep(const std::string& name)
+{
+    for (CUndoManager* manager : Managers())
+    {
+        manager->BeginGesture();
+        manager->SetStepName(name);
+        m_managers.emplace_back(manager);
+    }
+}
+
+CUndoStep::~CUndoStep()
+{
+    for (const QPointer<CUndoManager>& manager : m_managers)
+        if (manager != nullptr)
+            manager->EndGesture();
+}
+
+void NameUndoStep(const std::string& name)
+{
+    for (CUndoManager* manager : Managers())
+        manager->SetStepName(name);
 }

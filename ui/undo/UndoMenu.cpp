@@ -1,10 +1,12 @@
 #include "UndoMenu.h"
 
 #include "DlgProgramOwner.h"
+#include "EditListCommands.h"
 #include "ListCtrlProgram.h"
 #include "MainFrame.h"
 #include "ListCtrlSetPoint.h"
 #include "UndoManager.h"
+#include "TextUtil.h"
 #include "UndoTexts.h"
 #include "ViewProgram.h"
 #include "ViewSetPoint.h"
@@ -57,6 +59,8 @@ CUndoMenu::CUndoMenu(QMainWindow* window, QToolBar* toolbar, CViewProgram* progr
     menu->setObjectName(QStringLiteral("menuEdit"));
     menu->addAction(m_pUndo);
     menu->addAction(m_pRedo);
+    menu->addSeparator();
+    m_pEdits = new CEditListCommands(window, menu, programs, setPoints, chart);
     bar->insertMenu(top.size() > 1 ? top.at(1) : nullptr, menu);
     if (toolbar != nullptr)
     {
@@ -112,6 +116,7 @@ CUndoMenu::~CUndoMenu() = default;
 void CUndoMenu::SetLocked(bool locked)
 {
     m_bLocked = locked;
+    m_pEdits->SetLocked(locked);
     UpdateActions();
 }
 
@@ -119,4 +124,15 @@ void CUndoMenu::UpdateActions()
 {
     m_pUndo->setEnabled(!m_bLocked && m_pManager->CanUndo());
     m_pRedo->setEnabled(!m_bLocked && m_pManager->CanRedo());
+    // The menu says what it would take back: "Undo Delete Program 3".
+    const std::string undo = m_pManager->UndoName();
+    const std::string redo = m_pManager->RedoName();
+    m_pUndo->setText(QString::fromStdString(undo.empty() ? std::string(UndoText::Undo)
+                                                          : StrFormat(UndoText::UndoNamed, undo.c_str())));
+    m_pRedo->setText(QString::fromStdString(redo.empty() ? std::string(UndoText::Redo)
+                                                          : StrFormat(UndoText::RedoNamed, redo.c_str())));
+    m_pUndo->setToolTip(QString::fromStdString(
+        undo.empty() ? std::string(UndoText::UndoTip) : StrFormat(UndoText::UndoNamedTip, undo.c_str())));
+    m_pRedo->setToolTip(QString::fromStdString(
+        redo.empty() ? std::string(UndoText::RedoTip) : StrFormat(UndoText::RedoNamedTip, redo.c_str())));
 }

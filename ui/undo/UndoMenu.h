@@ -7,6 +7,7 @@
 #include <QObject>
 
 class CDlgProgramOwner;
+class CEditListCommands;
 class CUndoManager;
 class CViewProgram;
 class CViewSetPoint;
@@ -28,6 +29,7 @@ public:
     CUndoManager* Manager() const { return m_pManager; }
     QAction* UndoAction() const { return m_pUndo; }
     QAction* RedoAction() const { return m_pRedo; }
+    CEditListCommands* EditCommands() const { return m_pEdits; }
 
 public slots:
     // While an editor is open its working copy would not follow an undo: both wait.
@@ -38,5 +40,6 @@ private:
     CUndoManager* m_pManager = nullptr;
     QAction* m_pUndo = nullptr;
     QAction* m_pRedo = nullptr;
+    CEditListCommands* m_pEdits = nullptr;
     bool m_bLocked = false;
 };

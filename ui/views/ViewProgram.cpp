@@ -7,6 +7,9 @@
 #include "ListTexts.h"
 #include "MessageService.h"
 #include "ProgramListModel.h"
+#include "TextUtil.h"
+#include "UndoStep.h"
+#include "UndoTexts.h"
 #include "ViewSetPoint.h"
 #include "ZORVEApp.h"
 
@@ -142,6 +145,7 @@ void CViewProgram::Paste()
     }
     // One prompt serves the whole paste, so the name typed last is offered again.
     CDlgPasteProgram prompt(this);
+    const CUndoStep step(UndoText::StepPastePrograms);
     const int before = theApp.m_programs.GetCount();
     const int pasted = ListEdits::PastePrograms(
         [&prompt](uint32_t sourceNumber, const std::string& sourceName, uint32_t& destNumber,
@@ -165,6 +169,16 @@ void CViewProgram::Paste()
 
 void CViewProgram::Delete()
 {
+    Remove(false);
+}
+
+void CViewProgram::Cut()
+{
+    Remove(true);
+}
+
+void CViewProgram::Remove(bool cut)
+{
     const QList<int> rows = m_pList->SelectedRows();
     if (rows.isEmpty() || RefuseWhileEditing())
     {
@@ -173,6 +187,17 @@ void CViewProgram::Delete()
     if (AfxMessageBox(ListText::AskDeletePrograms, MB_YESNO | MB_ICONQUESTION) != IDYES)
     {
         return;
+    }
+    const CProgram* first = theApp.m_programs.PeekAt(rows.first());
+    const std::string name =
+        rows.size() == 1 && first != nullptr
+            ? StrFormat(cut ? UndoText::StepCutProgram : UndoText::StepDeleteProgram, first->GetNumber())
+            : StrFormat(cut ? UndoText::StepCutPrograms : UndoText::StepDeletePrograms,
+                        static_cast<int>(rows.size()));
+    const CUndoStep step(name);
+    if (cut)
+    {
+        ListEdits::CopyPrograms(ToVector(rows));
     }
     ListEdits::DeletePrograms(ToVector(rows));
 }

@@ -48,6 +48,8 @@ public slots:
     void Copy();
     void Paste();
     void Delete();
+    // Copy, then delete (after the same question).
+    void Cut();
     void SelectAll();
     void Add();
     void Edit();
@@ -60,6 +62,7 @@ signals:
 
 private:
     void OnSelectionChanged();
+    void Remove(bool cut);
     void UpdateButtons();
     void ShowContextMenu(const QPoint& at);
     bool RefuseWhileEditing();

@@ -10,6 +10,8 @@
 #include "Program.h"
 #include "SetPointListModel.h"
 #include "TextUtil.h"
+#include "UndoStep.h"
+#include "UndoTexts.h"
 #include "ViewProgram.h"
 #include "ZORVEApp.h"
 
@@ -172,6 +174,7 @@ void CViewSetPoint::Paste()
     {
         return;
     }
+    const CUndoStep step(UndoText::StepPasteSetPoints);
     ListEdits::PasteSetPoints(m_pModel->Program(),
                               [this](uint32_t sourceChannel, uint32_t& destChannel)
                               {
@@ -187,16 +190,40 @@ void CViewSetPoint::Paste()
 
 void CViewSetPoint::Delete()
 {
+    Remove(false);
+}
+
+void CViewSetPoint::Cut()
+{
+    Remove(true);
+}
+
+void CViewSetPoint::Remove(bool cut)
+{
     const QList<int> rows = m_pList->SelectedRows();
     if (rows.isEmpty() || m_pModel->Program() < 0 || RefuseWhileEditing())
     {
         return;
     }
+    const std::vector<int> selected(rows.begin(), rows.end());
     if (AfxMessageBox(ListText::AskDeleteSetPoints, MB_YESNO | MB_ICONQUESTION) != IDYES)
     {
         return;
     }
-    ListEdits::DeleteSetPoints(m_pModel->Program(), std::vector<int>(rows.begin(), rows.end()));
+    std::string name = StrFormat(cut ? UndoText::StepCutSetPoints : UndoText::StepDeleteSetPoints,
+                                 static_cast<int>(rows.size()));
+    if (const CProgram* program = theApp.m_programs.PeekAt(m_pModel->Program());
+        program != nullptr && rows.size() == 1 && rows.first() < program->GetSetPoints().GetCount())
+    {
+        name = StrFormat(cut ? UndoText::StepCutSetPoint : UndoText::StepDeleteSetPoint,
+                         program->GetSetPoints().GetAt(rows.first()).GetChannel());
+    }
+    const CUndoStep step(name);
+    if (cut)
+    {
+        ListEdits::CopySetPoints(m_pModel->Program(), selected);
+    }
+    ListEdits::DeleteSetPoints(m_pModel->Program(), selected);
 }
 
 void CViewSetPoint::SelectAll()

@@ -46,6 +46,8 @@ public slots:
     void Copy();
     void Paste();
     void Delete();
+    // Copy, then delete (after the same question).
+    void Cut();
     void SelectAll();
     void Add();
     void Edit();
@@ -58,6 +60,7 @@ signals:
 
 private:
     void FollowProgram();
+    void Remove(bool cut);
     void UpdateCaption();
     void UpdateButtons();
     void ShowContextMenu(const QPoint& at);

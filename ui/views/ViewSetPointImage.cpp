@@ -6,6 +6,9 @@
 #include "ListCtrlSetPoint.h"
 #include "MessageService.h"
 #include "Program.h"
+#include "TextUtil.h"
+#include "UndoStep.h"
+#include "UndoTexts.h"
 #include "Teach.h"
 #include "TeachTexts.h"
 #include "ViewSetPoint.h"
@@ -360,6 +363,7 @@ void CViewSetPointImage::mousePressEvent(QMouseEvent* event)
     m_drag.on = setPoint.GetOn();
     m_drag.off = setPoint.GetOff();
     BeginGesture();
+    NameUndoStep(StrFormat(UndoText::StepMoveSetPoint, setPoint.GetChannel()));
     RowsChanged();
 }
 
@@ -552,6 +556,11 @@ void CViewSetPointImage::keyPressEvent(QKeyEvent* event)
         const int step = event->key() == Qt::Key_Left ? -1 : 1;
         // Shift keeps the on value, Ctrl the off value.
         BeginGesture();
+        if (const CProgram* program = theApp.m_programs.PeekAt(ProgramIndex());
+            program != nullptr && SelectedSetPoint() >= 0 &&
+            SelectedSetPoint() < program->GetSetPoints().GetCount())
+            NameUndoStep(StrFormat(UndoText::StepMoveSetPoint,
+                                   program->GetSetPoints().GetAt(SelectedSetPoint()).GetChannel()));
         Nudge(shift ? 0 : step, ctrl ? 0 : step);
         event->accept();
         return;
