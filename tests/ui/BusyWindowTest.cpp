@@ -1,10 +1,11 @@
-// The busy window: wait cursor and blocked owner only while it is up, Esc cannot close it during
-// the work, and the bar's range, position and marquee rules.
+// The busy window: wait cursor and blocked owner only while it is up, the owner's keyboard never
+// taken, Esc cannot close it during the work, and the bar's range, position and marquee rules.
 
 #include "DlgBusy.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QProgressBar>
 #include <QTest>
@@ -46,22 +47,37 @@ protected:
 
 TEST_F(BusyWindowTest, TheWaitCursorAndTheBlockedOwnerLastExactlyAsLongAsTheWindow)
 {
+    auto* field = new QLineEdit(&owner);
+    owner.setCentralWidget(field);
+    owner.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&owner));
+    field->setFocus();
+
     busy->Show("Writing project to file.");
     EXPECT_TRUE(busy->isVisible());
     EXPECT_TRUE(WaitCursorShown());
-    EXPECT_EQ(QApplication::activeModalWidget(), busy.get());
     EXPECT_EQ(busy->Line(0), "Writing project to file.");
+    // The owner takes no input while it is up, and keeps the keyboard all the same.
+    QTest::keyClicks(field, "abc");
+    QTest::mouseDClick(field, Qt::LeftButton);
+    EXPECT_EQ(field->text(), "");
+    EXPECT_EQ(QApplication::activeWindow(), &owner);
 
     busy->Close();
     EXPECT_FALSE(busy->isVisible());
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
-    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), &owner);
+    EXPECT_EQ(QGuiApplication::focusWindow(), owner.windowHandle());
+    EXPECT_EQ(QApplication::focusWidget(), field);
+    QTest::keyClicks(field, "abc");
+    EXPECT_EQ(field->text(), "abc");
 
     // Shown again and closed again: still one cursor per showing, none afterwards.
     busy->Show("Reading project from a.zrv");
     busy->Show("Reading project from b.zrv");
     busy->Close();
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+    EXPECT_EQ(QApplication::activeWindow(), &owner);
 }
 
 TEST_F(BusyWindowTest, DestroyingAShownWindowEndsTheWaitCursor)

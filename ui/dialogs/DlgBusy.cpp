@@ -22,10 +22,11 @@ CDlgBusy::CDlgBusy(QWidget* defaultOwner)
 {
     setObjectName(QStringLiteral("busyWindow"));
     setAccessibleName(QString::fromLatin1(ShellText::BusyName));
-    setModal(true);
-    // It never takes the keyboard: a window that held the activation while it was up would keep
-    // it after it is hidden (the window manager hands it over later than we hide it), and the
-    // main window would be left deaf to every key until another window was opened.
+    // Not modal, and it never takes the keyboard: a window that held the activation while it
+    // was up keeps it after it is hidden (the window system hands activations on to a modal
+    // window, and reports them later than we hide it), and the main window is then deaf to every
+    // key until another window has been opened. Its owner is kept from input by a filter instead.
+    setModal(false);
     setAttribute(Qt::WA_ShowWithoutActivating);
     setWindowFlag(Qt::WindowDoesNotAcceptFocus);
     setFocusPolicy(Qt::NoFocus);
@@ -70,6 +71,8 @@ void CDlgBusy::Show(QWidget* owner, const QString& text)
     m_owner = owner;
     if (parentWidget() != owner->window())
         setParent(owner->window(), windowFlags());
+    if (!m_bShown)
+        qApp->installEventFilter(this);
     m_bShown = true;
     SetLine(1, QString());
     SetLine(0, text);
@@ -168,6 +171,7 @@ void CDlgBusy::Close()
     if (m_bShown)
     {
         m_bShown = false;
+        qApp->removeEventFilter(this);
         hide();
         ReturnActivation();
         m_owner = nullptr;
@@ -184,27 +188,34 @@ void CDlgBusy::ReturnActivation()
     if (m_owner == nullptr)
         return;
     QWidget* window = m_owner->window();
-    if (QApplication::activeWindow() != window)
+    if (window->isVisible() && QApplication::activeWindow() != window)
         window->activateWindow();
 }
 
-bool CDlgBusy::event(QEvent* event)
+bool CDlgBusy::eventFilter(QObject* watched, QEvent* event)
 {
-    // Should a window manager activate it all the same, the activation goes back to the owner
-    // as soon as the window is no longer up.
-    if (event->type() == QEvent::WindowActivate && !m_bShown && m_defaultOwner != nullptr)
+    // While it is up, its owner takes no input: what is typed or clicked there is dropped.
+    if (m_bShown && m_owner != nullptr && watched->isWidgetType())
     {
-        QPointer<QWidget> owner = m_defaultOwner->window();
-        QMetaObject::invokeMethod(
-            this,
-            [owner]
-            {
-                if (owner != nullptr && owner->isVisible())
-                    owner->activateWindow();
-            },
-            Qt::QueuedConnection);
+        switch (event->type())
+        {
+        case QEvent::KeyPress:
+        case QEvent::KeyRelease:
+        case QEvent::ShortcutOverride:
+        case QEvent::Shortcut:
+        case QEvent::MouseButtonPress:
+        case QEvent::MouseButtonRelease:
+        case QEvent::MouseButtonDblClick:
+        case QEvent::Wheel:
+        case QEvent::ContextMenu:
+            if (static_cast<QWidget*>(watched)->window() == m_owner->window())
+                return true;
+            break;
+        default:
+            break;
+        }
     }
-    return QDialog::event(event);
+    return QDialog::eventFilter(watched, event);
 }
 
 void CDlgBusy::reject() {}

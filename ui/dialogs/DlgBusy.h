@@ -1,6 +1,7 @@
 #pragma once
 // The modeless busy window of long file work: three centred lines over a progress bar. While it
-// is up its owner takes no input and the wait cursor shows; both end when it closes.
+// is up its owner takes no input and the wait cursor shows; both end when it closes. It never
+// takes the keyboard from its owner.
 
 #include "ProgressObserver.h"
 
@@ -44,7 +45,7 @@ public:
 protected:
     // The operation that opened the window closes it; neither Esc nor the window manager may.
     void reject() override;
-    bool event(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
 
