@@ -12,6 +12,10 @@ namespace
 constexpr int kHandleDepth = 3;
 constexpr int kHandleWidth = 2;
 
+// Between a value and its bar, and between two values of one row side by side.
+constexpr int kValueGap = 2;
+constexpr int kValueSpacing = 4;
+
 bool Contains(const QRect& rect, const QPoint& point)
 {
     return rect.isValid() && rect.contains(point);
@@ -75,18 +79,80 @@ SChartHit CChartLayout::HitTest(const QPoint& point) const
     return hit;
 }
 
+int CChartLayout::RowPitch(bool printing, const CChartMetrics& metrics)
+{
+    const int barHeight = printing ? 11 : 15;
+    const int values = barHeight + 2 * (kValueGap + metrics.ValueHeight()) + kValueSpacing / 2;
+    // The two captions in the column on the left (see ChannelCaption and TypeCaption), clear of
+    // the next row's.
+    const int channelBaseline = barHeight - 2;
+    const int typeBaseline = std::max(barHeight + 10, channelBaseline + metrics.Ascent() + 1);
+    const int captions = typeBaseline + metrics.Descent() + 1 - (channelBaseline - metrics.Ascent());
+    return std::max({printing ? 30 : 40, values, captions});
+}
+
+int CChartLayout::ContentHeight(bool printing)
+{
+    return 95 + kChannels * RowPitch(printing, *CChartMetrics::Default());
+}
+
 QRect CChartLayout::RowBand(int row) const
 {
     if (empty || row < 0 || row >= kChannels)
         return QRect();
     const QRect& r = rows[row];
-    const int lineHeight = metrics->LineHeight();
-    // Above: the on values standing on the bars. Below: the off values hanging 2 pixels under
-    // them, and the dwell type's caption.
-    const int top = r.top() - lineHeight - 1;
-    const int below = std::max(2 + lineHeight, 10 + metrics->Descent()) + 1;
-    const int bottom = r.top() + r.height() + below;
+    // Above: the on values standing on the bars. Below: the off values hanging under them, and
+    // the captions in the column on the left.
+    const int valueTop = r.top() - kValueGap - metrics->ValueHeight();
+    const int captionTop = ChannelCaption(row).baseline - metrics->Ascent();
+    const int top = std::min(valueTop, captionTop) - 1;
+    const int valueBottom = r.top() + r.height() + kValueGap + metrics->ValueHeight();
+    const int captionBottom = TypeCaption(row).baseline + metrics->Descent();
+    const int bottom = std::max(valueBottom, captionBottom) + 1;
     return QRect(background.left(), top, background.width(), bottom - top);
+}
+
+SChartText CChartLayout::ChannelCaption(int row) const
+{
+    const QRect& r = rows[row];
+    const int columnWidth = labelRight - frame.left();
+    const int width = metrics->ChannelWidth(row);
+    return {metrics->ChannelText(row), frame.left() + (columnWidth - width) / 2, r.top() + r.height() - 2, width};
+}
+
+SChartText CChartLayout::TypeCaption(int row) const
+{
+    const QRect& r = rows[row];
+    const int columnWidth = labelRight - frame.left();
+    const int width = metrics->CaptionWidth(rowTypes[row]);
+    // Under the channel's caption, which has no descenders, however large the font.
+    const int baseline = std::max(r.top() + r.height() + 10, ChannelCaption(row).baseline + metrics->Ascent() + 1);
+    return {metrics->CaptionText(rowTypes[row]), frame.left() + (columnWidth - width) / 2, baseline, width};
+}
+
+std::vector<SChartText> ChartTexts(const CChartLayout& layout)
+{
+    std::vector<SChartText> texts;
+    if (layout.empty)
+        return texts;
+    texts = layout.texts;
+    for (const SChartTick& tick : layout.ticks)
+    {
+        if (!tick.label.text.isEmpty())
+            texts.push_back(tick.label);
+    }
+    for (int row = 0; row < CChartLayout::kChannels; ++row)
+    {
+        texts.push_back(layout.ChannelCaption(row));
+        texts.push_back(layout.TypeCaption(row));
+    }
+    texts.insert(texts.end(), layout.values.begin(), layout.values.end());
+    return texts;
+}
+
+QRect ChartTextBox(const CChartLayout& layout, const SChartText& text)
+{
+    return layout.metrics->Metrics().tightBoundingRect(text.text).translated(text.x, text.baseline);
 }
 
 namespace
@@ -196,6 +262,73 @@ void LayOutScale(CChartLayout& layout, const CChartMetrics& metrics, const CProg
     if (last.x + last.width <= right + 12)
         layout.texts.push_back(last);
 }
+// One line of values along a row (above or below its bars): each wants to stand at `x`, is held
+// inside the row, and moves right past the value before it; one that would then run past the
+// row's end is left out, as a value over another could be read as neither.
+struct SWantedValue
+{
+    SChartText text;
+    int x = 0;
+};
+
+void PackValues(std::vector<SWantedValue>& wanted, int rowStart, int rowEnd, std::vector<SChartText>& placed)
+{
+    std::stable_sort(wanted.begin(), wanted.end(),
+                     [](const SWantedValue& a, const SWantedValue& b) { return a.x < b.x; });
+    int end = std::numeric_limits<int>::min() / 2;
+    for (SWantedValue& value : wanted)
+    {
+        const int x = std::max(std::clamp(value.x, rowStart, std::max(rowStart, rowEnd - value.text.width)),
+                               end + kValueSpacing);
+        if (x + value.text.width > rowEnd)
+            continue;
+        value.text.x = x;
+        placed.push_back(value.text);
+        end = x + value.text.width;
+    }
+    wanted.clear();
+}
+
+void LayOutValues(CChartLayout& layout)
+{
+    const CChartMetrics& metrics = *layout.metrics;
+    const int rowStart = layout.RowX0();
+    const int rowEnd = rowStart + layout.RowWidth();
+    std::vector<SWantedValue> above[CChartLayout::kChannels];
+    std::vector<SWantedValue> below[CChartLayout::kChannels];
+    for (size_t k = 0; k < layout.bars.size(); ++k)
+    {
+        const SChartBar& bar = layout.bars[k];
+        if (bar.second)
+            continue;
+        // A wrapped bar's off value hangs under the end of its second piece.
+        const QRect* last = &bar.rect;
+        if (k + 1 < layout.bars.size() && layout.bars[k + 1].second && layout.bars[k + 1].setPoint == bar.setPoint)
+            last = &layout.bars[k + 1].rect;
+        QString on = QString::number(bar.on);
+        QString off = QString::number(bar.off);
+        if (bar.type == DwellSpeedSwitch)
+        {
+            on += QStringLiteral(" RPM");
+            off += QStringLiteral(" RPM");
+        }
+        else if (bar.type == DwellAngleOnTimeOff)
+        {
+            off += QStringLiteral(" MSec");
+        }
+        const int onBaseline = bar.rect.top() - kValueGap - metrics.ValueDescent();
+        const int offBaseline = last->top() + last->height() + kValueGap + metrics.ValueAscent();
+        const SChartText onText = Text(metrics, on, 0, onBaseline);
+        const SChartText offText = Text(metrics, off, 0, offBaseline);
+        above[bar.row].push_back({onText, bar.rect.left()});
+        below[bar.row].push_back({offText, last->left() + last->width() - offText.width});
+    }
+    for (int row = 0; row < CChartLayout::kChannels; ++row)
+    {
+        PackValues(above[row], rowStart, rowEnd, layout.values);
+        PackValues(below[row], rowStart, rowEnd, layout.values);
+    }
+}
 } // namespace
 
 CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChartOptions& options)
@@ -209,7 +342,7 @@ CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChar
     CChartLayout layout;
     layout.metrics = std::move(metrics);
     layout.printing = options.printing;
-    layout.rowPitch = options.printing ? 30 : 40;
+    layout.rowPitch = CChartLayout::RowPitch(options.printing, *layout.metrics);
     const int pad = options.printing ? 4 : 0;
     layout.barHeight = 15 - pad;
     layout.scaleFactor = std::max<uint32_t>(program.GetScaleFactor(), 1);
@@ -227,7 +360,7 @@ CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChar
     const int top = rect.top() - options.scrollY;
     const int right0 = rect.left() + rect.width();
     // The chart is as tall as its rows at least; the part below the rectangle is simply not seen.
-    const int bottom0 = std::max(rect.top() + rect.height(), top + CChartLayout::ContentHeight(options.printing) + 2);
+    const int bottom0 = std::max(rect.top() + rect.height(), top + 95 + CChartLayout::kChannels * layout.rowPitch + 2);
     const int right = right0 - 12;
     const int bottom = bottom0 - 2;
     const int labelWidth = text.LabelWidth();
@@ -309,6 +442,8 @@ CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChar
             break;
         }
     }
+    if (options.showValues)
+        LayOutValues(layout);
     return layout;
 }
 

@@ -246,11 +246,8 @@ void DrawChart(QPainter& painter, const CChartLayout& layout, const SChartOption
             VLine(painter, row.left() + row.width() - 1, row.top(), row.top() + row.height());
         }
         painter.setPen(Qt::black);
-        const int columnWidth = layout.labelRight - left;
-        writer.Draw(left + (columnWidth - text.ChannelWidth(i)) / 2, row.top() + row.height() - 2,
-                    text.ChannelText(i));
-        writer.Draw(left + (columnWidth - text.CaptionWidth(type)) / 2, row.top() + row.height() + 10,
-                    text.CaptionText(type));
+        writer.Draw(layout.ChannelCaption(i));
+        writer.Draw(layout.TypeCaption(i));
     }
 
     // Bars, then their values on top.
@@ -259,43 +256,11 @@ void DrawChart(QPainter& painter, const CChartLayout& layout, const SChartOption
         if (drawn[bar.row])
             Box(painter, bar.rect, BarColour(bar.type), bar.marked ? QColor(Qt::black) : kOutline);
     }
-    if (options.showValues)
+    painter.setPen(Qt::black);
+    for (const SChartText& value : layout.values)
     {
-        painter.setPen(Qt::black);
-        const int rowStart = layout.RowX0();
-        const int rowEnd = rowStart + layout.RowWidth();
-        for (size_t k = 0; k < layout.bars.size(); ++k)
-        {
-            const SChartBar& bar = layout.bars[k];
-            if (bar.second || !drawn[bar.row])
-                continue;
-            const QRect* last = &bar.rect;
-            if (k + 1 < layout.bars.size() && layout.bars[k + 1].second &&
-                layout.bars[k + 1].setPoint == bar.setPoint)
-            {
-                last = &layout.bars[k + 1].rect;
-            }
-            QString on = QString::number(bar.on);
-            QString off = QString::number(bar.off);
-            if (bar.type == DwellSpeedSwitch)
-            {
-                on += QStringLiteral(" RPM");
-                off += QStringLiteral(" RPM");
-            }
-            else if (bar.type == DwellAngleOnTimeOff)
-            {
-                off += QStringLiteral(" MSec");
-            }
-            // Standing on the bar's left end and hanging under its right end, but never past the
-            // row's ends, where they would be cut or run into the captions.
-            const int onWidth = writer.Width(on);
-            const int onX = std::max(std::min(bar.rect.left(), rowEnd - onWidth), rowStart);
-            writer.Draw(onX, bar.rect.top() - text.Descent(), on);
-            const int offWidth = writer.Width(off);
-            const int end = last->left() + last->width();
-            const int offX = std::min(std::max(end - offWidth, rowStart), rowEnd - offWidth);
-            writer.Draw(offX, last->top() + last->height() + 2 + text.Ascent(), off);
-        }
+        if (Reaches(QRect(value.x, value.baseline - text.ValueAscent(), value.width, text.ValueHeight()), exposed))
+            writer.Draw(value);
     }
     painter.restore();
 }
