@@ -170,35 +170,133 @@ SChartText Centred(const CChartMetrics& metrics, const QString& text, int left, 
     return placed;
 }
 
-void LayOutLegend(CChartLayout& layout, const CChartMetrics& metrics, const CProgram& program)
+// The legend's entries, left to right: the heading, the three swatches with their names, and the
+// scale factor.
+struct SLegendItem
 {
-    // Each entry keeps its place unless the font makes the one before it too wide; then it moves
-    // right so that no two texts touch.
-    constexpr int kGap = 8;
-    const int left = layout.frame.left();
-    const int bottom = layout.frame.top() + 25;
-    SChartText captions = Centred(metrics, QStringLiteral("Color Captions:"), left + 10, left + 85, bottom);
+    QString text;
+    bool swatch = false;
+};
+
+constexpr int kSwatchSize = 15;
+constexpr int kSwatchGap = 4;
+constexpr int kLegendGap = 8;
+constexpr int kLegendMargin = 6;
+
+std::vector<SLegendItem> LegendItems(const CProgram& program)
+{
+    return {{QStringLiteral("Color Captions:"), false},
+            {QStringLiteral("Angle Off"), true},
+            {QStringLiteral("Time Off"), true},
+            {QStringLiteral("Velocity"), true},
+            {QStringLiteral("Scale Factor:  %1").arg(program.GetScaleFactor()), false}};
+}
+
+int ItemWidth(const CChartMetrics& metrics, const SLegendItem& item)
+{
+    return (item.swatch ? kSwatchSize + kSwatchGap : 0) + metrics.Width(item.text);
+}
+
+// Lines of the legend one below the other when the chart is too narrow for one.
+int LegendLinePitch(const CChartMetrics& metrics)
+{
+    return std::max(kSwatchSize + 5, metrics.LineHeight() + 4);
+}
+
+struct SLegendPlaces
+{
+    std::vector<SChartText> texts;
+    QRect swatches[3];
+    int lines = 1;
+    int end = 0; // right end of the last text
+};
+
+// On one line each entry keeps its usual place unless the font makes the one before it too wide;
+// then it moves right so that no two texts touch.
+SLegendPlaces OnOneLine(const CChartMetrics& metrics, const std::vector<SLegendItem>& items, int left, int top)
+{
+    SLegendPlaces places;
+    const int bottom = top + 25;
+    SChartText captions = Centred(metrics, items[0].text, left + 10, left + 85, bottom);
     captions.x = std::max(captions.x, left + 2);
-    layout.texts.push_back(captions);
+    places.texts.push_back(captions);
     int end = captions.x + captions.width;
-    const struct
-    {
-        int x;
-        const char* text;
-    } entries[] = {{110, "Angle Off"}, {205, "Time Off"}, {300, "Velocity"}};
+    const int usual[] = {110, 205, 300};
     for (int i = 0; i < 3; ++i)
     {
-        const int swatch = std::max(left + entries[i].x, end + kGap + 4);
-        layout.swatchX[i] = swatch;
-        SChartText text = Centred(metrics, QString::fromLatin1(entries[i].text), swatch + 20, swatch + 70, bottom);
-        text.x = std::max(text.x, swatch + 15 + 4);
-        layout.texts.push_back(text);
+        const int swatch = std::max(left + usual[i], end + kLegendGap + 4);
+        places.swatches[i] = QRect(swatch, top + 10, kSwatchSize, kSwatchSize);
+        SChartText text = Centred(metrics, items[i + 1].text, swatch + 20, swatch + 70, bottom);
+        text.x = std::max(text.x, swatch + kSwatchSize + kSwatchGap);
+        places.texts.push_back(text);
         end = text.x + text.width;
     }
-    SChartText scale = Centred(metrics, QStringLiteral("Scale Factor:  %1").arg(program.GetScaleFactor()),
-                               left + 395, left + 455, bottom);
-    scale.x = std::max(scale.x, end + 2 * kGap);
-    layout.texts.push_back(scale);
+    SChartText scale = Centred(metrics, items[4].text, left + 395, left + 455, bottom);
+    scale.x = std::max(scale.x, end + 2 * kLegendGap);
+    places.texts.push_back(scale);
+    places.end = scale.x + scale.width;
+    return places;
+}
+
+// Filled line by line from the left; a text too long for a line of its own is shortened.
+SLegendPlaces OnLines(const CChartMetrics& metrics, const std::vector<SLegendItem>& items, int left, int right,
+                      int top)
+{
+    SLegendPlaces places;
+    const int pitch = LegendLinePitch(metrics);
+    int line = 0;
+    int x = left + kLegendMargin;
+    int swatch = 0;
+    for (const SLegendItem& item : items)
+    {
+        const int itemWidth = ItemWidth(metrics, item);
+        if (x > left + kLegendMargin && x + itemWidth > right - kLegendMargin)
+        {
+            ++line;
+            x = left + kLegendMargin;
+        }
+        const int lineTop = top + line * pitch;
+        int textX = x;
+        if (item.swatch)
+        {
+            places.swatches[swatch++] = QRect(x, lineTop + 10, kSwatchSize, kSwatchSize);
+            textX += kSwatchSize + kSwatchGap;
+        }
+        SChartText text = Text(metrics, item.text, textX, lineTop + 23);
+        const int room = right - kLegendMargin - textX;
+        if (text.width > room)
+        {
+            text.text = metrics.Metrics().elidedText(item.text, Qt::ElideRight, std::max(room, 0));
+            text.width = metrics.Width(text.text);
+        }
+        if (!text.text.isEmpty())
+            places.texts.push_back(text);
+        x += itemWidth + 2 * kLegendGap;
+    }
+    places.lines = line + 1;
+    return places;
+}
+
+SLegendPlaces PlaceLegend(const CChartMetrics& metrics, const CProgram& program, int left, int right, int top)
+{
+    const std::vector<SLegendItem> items = LegendItems(program);
+    SLegendPlaces places = OnOneLine(metrics, items, left, top);
+    if (places.end <= right - kLegendMargin)
+        return places;
+    return OnLines(metrics, items, left, right, top);
+}
+
+int LegendShift(const CChartMetrics& metrics, const CProgram& program, int frameWidth)
+{
+    return (PlaceLegend(metrics, program, 0, frameWidth, 0).lines - 1) * LegendLinePitch(metrics);
+}
+
+void LayOutLegend(CChartLayout& layout, const CChartMetrics& metrics, const CProgram& program)
+{
+    const SLegendPlaces places = PlaceLegend(metrics, program, layout.frame.left(),
+                                             layout.frame.left() + layout.frame.width(), layout.frame.top());
+    layout.texts.insert(layout.texts.end(), places.texts.begin(), places.texts.end());
+    std::copy(std::begin(places.swatches), std::end(places.swatches), std::begin(layout.swatches));
 }
 
 void LayOutScale(CChartLayout& layout, const CChartMetrics& metrics, const CProgram& program)
@@ -206,7 +304,8 @@ void LayOutScale(CChartLayout& layout, const CChartMetrics& metrics, const CProg
     constexpr int kTickPitch = 40;
         constexpr int kGap = 4;
     const int left = layout.frame.left();
-    const int top = layout.frame.top();
+    // Below the legend, however many lines it took.
+    const int top = layout.headerY - 55;
     const int right = layout.frame.left() + layout.frame.width();
     const int barWidth = layout.RowWidth();
     const int rowEnd = layout.labelRight + barWidth;
@@ -331,6 +430,13 @@ void LayOutValues(CChartLayout& layout)
 }
 } // namespace
 
+int ChartContentHeight(const CProgram& program, int width, bool printing)
+{
+    const CChartMetrics& metrics = *CChartMetrics::Default();
+    const int legendShift = LegendShift(metrics, program, width - 12);
+    return 95 + legendShift + CChartLayout::kChannels * CChartLayout::RowPitch(printing, metrics);
+}
+
 CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChartOptions& options)
 {
     return LayoutChart(program, rect, options, CChartMetrics::Default());
@@ -360,7 +466,9 @@ CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChar
     const int top = rect.top() - options.scrollY;
     const int right0 = rect.left() + rect.width();
     // The chart is as tall as its rows at least; the part below the rectangle is simply not seen.
-    const int bottom0 = std::max(rect.top() + rect.height(), top + 95 + CChartLayout::kChannels * layout.rowPitch + 2);
+    const int legendShift = LegendShift(text, program, rect.width() - 12);
+    layout.contentHeight = 95 + legendShift + CChartLayout::kChannels * layout.rowPitch;
+    const int bottom0 = std::max(rect.top() + rect.height(), top + layout.contentHeight + 2);
     const int right = right0 - 12;
     const int bottom = bottom0 - 2;
     const int labelWidth = text.LabelWidth();
@@ -371,12 +479,12 @@ CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChar
         return layout;
     layout.empty = false;
     layout.frame = QRect(left, top, right - left, bottom - top);
-    layout.legend = QRect(left, top, right - left, 30);
-    layout.headerY = top + 55;
+    layout.legend = QRect(left, top, right - left, 30 + legendShift);
+    layout.headerY = top + legendShift + 55;
     layout.labelRight = left + labelWidth;
     for (int i = 0; i < CChartLayout::kChannels; ++i)
     {
-        const int y = top + 95 + i * layout.rowPitch;
+        const int y = top + legendShift + 95 + i * layout.rowPitch;
         layout.rows[i] = QRect(layout.labelRight, y, barWidth, layout.barHeight);
         layout.rowTypes[i] = program.GetDwellType(i);
     }
@@ -454,10 +562,10 @@ QRegion ChartDifference(const CChartLayout& before, const CChartLayout& after, c
     const bool sameFrame =
         before.empty == after.empty && before.printing == after.printing && before.metrics == after.metrics &&
         before.background == after.background && before.frame == after.frame && before.labelRight == after.labelRight &&
-        before.headerY == after.headerY && before.rowPitch == after.rowPitch && before.barHeight == after.barHeight &&
+        before.headerY == after.headerY && before.legend == after.legend && before.rowPitch == after.rowPitch && before.barHeight == after.barHeight &&
         before.texts == after.texts && before.ticks == after.ticks && before.scaleFactor == after.scaleFactor &&
         before.firstValue == after.firstValue && before.lastValue == after.lastValue &&
-        std::equal(std::begin(before.swatchX), std::end(before.swatchX), std::begin(after.swatchX)) &&
+        std::equal(std::begin(before.swatches), std::end(before.swatches), std::begin(after.swatches)) &&
         beforeOptions.showValues == afterOptions.showValues && beforeOptions.showGrid == afterOptions.showGrid;
     if (!sameFrame)
         return whole;

@@ -76,7 +76,7 @@ public:
     // A row is 40 pixels apart on screen and 30 on paper, or more when the values above and
     // below its bars would otherwise run into those of the rows next to it.
     static int RowPitch(bool printing, const CChartMetrics& metrics);
-    // 95 + 32 rows: the chart's full height with the chart's own font.
+    // 95 + 32 rows: the chart's full height with the chart's own font and a legend of one line.
     static int ContentHeight(bool printing);
 
     CChartLayout() = default;
@@ -88,8 +88,11 @@ public:
     std::shared_ptr<const CChartMetrics> metrics;
     QRect background; // the whole rectangle
     QRect frame;      // the chart without the 12-pixel right margin and 2-pixel bottom margin
+    // The legend band: one line of 30 pixels, taller when the chart is too narrow for one line.
     QRect legend;
     int headerY = 0;
+    // From the chart's top to the bottom of its last row.
+    int contentHeight = 0;
     int labelRight = 0; // x of the line right of the channel captions
     int rowPitch = 40;
     int barHeight = 15;
@@ -97,8 +100,8 @@ public:
     uint32_t rowTypes[kChannels] = {};
     // Header, title, legend and the scale's end labels.
     std::vector<SChartText> texts;
-    // Left ends of the legend's three colour swatches.
-    int swatchX[3] = {};
+    // The legend's three colour swatches.
+    QRect swatches[3];
     std::vector<SChartTick> ticks;
     QString firstLabel, lastLabel;
     std::vector<SChartBar> bars;
@@ -132,6 +135,8 @@ public:
 };
 
 CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChartOptions& options);
+// The contentHeight a chart of `program` `width` pixels wide gets, without laying out its bars.
+int ChartContentHeight(const CProgram& program, int width, bool printing);
 CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChartOptions& options,
                          std::shared_ptr<const CChartMetrics> metrics);
 

@@ -194,7 +194,6 @@ void DrawChart(QPainter& painter, const CChartLayout& layout, const SChartOption
 
     const QRect& frame = layout.frame;
     const int left = frame.left();
-    const int top = frame.top();
     const int right = frame.left() + frame.width();
     const int bottom = frame.top() + frame.height();
     // One white fill for the whole picture; the frame inside it is only outlined.
@@ -204,13 +203,14 @@ void DrawChart(QPainter& painter, const CChartLayout& layout, const SChartOption
 
     if (exposed.top() <= layout.HeaderBottom())
     {
+        const int legendBottom = layout.legend.top() + layout.legend.height();
         Box(painter, layout.legend, kLegendFill, kOutline);
-        HLine(painter, left, right, top + 30);
+        HLine(painter, left, right, legendBottom);
         HLine(painter, left, right, layout.headerY);
-        VLine(painter, right - 1, top + 31, top + 55, Qt::white);
+        VLine(painter, right - 1, legendBottom + 1, layout.headerY, Qt::white);
         const QColor swatches[] = {kAngleOff, kTimeOff, kSpeed};
         for (int i = 0; i < 3; ++i)
-            Box(painter, QRect(layout.swatchX[i], top + 10, 15, 15), swatches[i], kOutline);
+            Box(painter, layout.swatches[i], swatches[i], kOutline);
         for (const SChartTick& tick : layout.ticks)
             VLine(painter, tick.x, layout.headerY, layout.headerY + 3);
         painter.setPen(Qt::black);
@@ -224,7 +224,7 @@ void DrawChart(QPainter& painter, const CChartLayout& layout, const SChartOption
     if (options.showGrid)
     {
         for (int x = layout.labelRight; x < right; x += 40)
-            VLine(painter, x, top + 56, bottom - 1, kGrid);
+            VLine(painter, x, layout.headerY + 1, bottom - 1, kGrid);
     }
 
     // Rows: only those that reach into the exposed area, with their captions.

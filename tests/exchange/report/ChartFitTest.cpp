@@ -50,8 +50,10 @@ TEST_F(ChartFitTest, TextsStayInsideTheChartAndOffTheCaptionLine)
             QFont font = ChartFont();
             font.setPixelSize(pixels);
             const auto metrics = std::make_shared<const CChartMetrics>(font);
-            // A larger font spaces the rows wider, so that their values keep apart.
-            const QRect chart(30, 20, 640, 95 + CChartLayout::kChannels * CChartLayout::RowPitch(false, *metrics) + 2);
+            // A larger font spaces the rows wider, so that their values keep apart, and may need
+            // a second line for the legend.
+            const int height = LayoutChart(program, QRect(30, 20, 640, 1), {}, metrics).contentHeight;
+            const QRect chart(30, 20, 640, height + 2);
             const CChartLayout layout = LayoutChart(program, chart, {}, metrics);
             ASSERT_FALSE(layout.empty);
             const QSize logical(chart.right() + 31, chart.bottom() + 21);
@@ -185,6 +187,59 @@ TEST_F(ChartFitTest, NoTwoTextsOverlapOnScreenOrOnPaper)
             const QRect band = layout.RowBand(row);
             for (const SChartText& text : {layout.ChannelCaption(row), layout.TypeCaption(row)})
                 EXPECT_TRUE(band.contains(ChartTextBox(layout, text))) << text.text.toStdString();
+        }
+    }
+}
+
+// The legend keeps every entry whole inside its band: on one line where the chart is wide enough,
+// on as many lines as it takes in a narrow pane (a window at 2x leaves the chart half its pixels),
+// and the rows move down under it.
+TEST_F(ChartFitTest, TheLegendFitsAtEveryWidthAndScale)
+{
+    CProgram program = filetest::MakeProgram(1, "Legend");
+    ASSERT_TRUE(program.SetScaleFactor(4096));
+    const QStringList entries = {"Color Captions:", "Angle Off", "Time Off", "Velocity", "Scale Factor:  4096"};
+    for (const int width : {230, 345, 480, 640, 1200})
+    {
+        for (const qreal ratio : {1.0, 2.0})
+        {
+            SCOPED_TRACE(testing::Message() << width << " px at " << ratio << "x");
+            const int height = LayoutChart(program, QRect(0, 0, width, 1), {}).contentHeight + 2;
+            const CChartLayout layout = LayoutChart(program, QRect(0, 0, width, height), {});
+            ASSERT_FALSE(layout.empty);
+            EXPECT_EQ(height, ChartContentHeight(program, width, false) + 2);
+            std::vector<QRect> boxes(std::begin(layout.swatches), std::end(layout.swatches));
+            for (const QString& entry : entries)
+            {
+                const auto text = std::find_if(layout.texts.begin(), layout.texts.end(),
+                                               [&](const SChartText& t) { return t.text == entry; });
+                ASSERT_NE(text, layout.texts.end()) << entry.toStdString();
+                boxes.push_back(ChartTextBox(layout, *text));
+            }
+            for (size_t i = 0; i < boxes.size(); ++i)
+            {
+                EXPECT_TRUE(layout.legend.adjusted(1, 1, -1, -1).contains(boxes[i])) << i;
+                for (size_t j = i + 1; j < boxes.size(); ++j)
+                    EXPECT_FALSE(boxes[i].intersects(boxes[j])) << i << " and " << j;
+            }
+            EXPECT_EQ(layout.legend.height() == 30, width >= 480);
+            EXPECT_GT(layout.rows[0].top(), layout.legend.bottom() + 60);
+
+            // Drawn, the legend's band holds its texts' pixels: nothing dark is cut off at its
+            // right edge.
+            QImage image(QSize(width, height) * ratio, QImage::Format_RGB32);
+            image.setDevicePixelRatio(ratio);
+            image.fill(Qt::white);
+            {
+                QPainter painter(&image);
+                DrawChart(painter, layout, {});
+            }
+            const int inside = layout.frame.left() + layout.frame.width() - 2;
+            for (int y = layout.legend.top() + 2; y < layout.legend.bottom() - 1; ++y)
+            {
+                const QColor colour = image.pixelColor(QPoint(inside, y) * ratio);
+                EXPECT_GT(colour.lightness(), 150) << "a text runs into the right edge at y " << y;
+            }
         }
     }
 }
