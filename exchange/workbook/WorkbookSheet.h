@@ -46,6 +46,8 @@ public:
     // A text for SetCellRef; stored once however many cells use it.
     STextRef AddText(const std::string& text);
     bool SetCellRef(uint32_t row, uint32_t column, STextRef text);
+    // Room for this many cells, when a reader knows the count in advance.
+    void Reserve(size_t cells) { m_cells.reserve(cells); }
     // True when a SetCell was refused for the texts' ceiling.
     bool TextsFull() const { return m_bTextsFull; }
     void Clear();

@@ -120,6 +120,7 @@ bool ReadXls(const std::string& path, CWorkbookSheet& sheet, std::string& error)
     }
     const unsigned short readColumns =
         columns < CWorkbookSheet::kColumns ? columns : CWorkbookSheet::kColumns;
+    sheet.Reserve(static_cast<size_t>(rows) * readColumns);
     for (unsigned int r = 0; r < rows; ++r)
     {
         for (unsigned short c = 0; c < readColumns; ++c)

@@ -126,7 +126,7 @@ void XMLCALL OnText(void* data, const XML_Char* text, int length)
 void XMLCALL OnDoctype(void* data, const XML_Char*, const XML_Char*, const XML_Char*, int)
 {
     auto* parse = static_cast<SParse*>(data);
-    parse->handler->m_error = "a document type declaration";
+    parse->handler->m_error = Damaged("a document type declaration, which no workbook part has");
     XML_StopParser(parse->parser, XML_FALSE);
 }
 
