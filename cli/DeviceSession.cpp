@@ -121,7 +121,9 @@ void CDeviceSession::Print(const std::string& text)
 {
     // The project's texts (program names in a message) are Latin-1 and may have come from the
     // device; the terminal reads UTF-8 and obeys escape sequences.
-    m_progress.PrintLine("zorve-cli " + m_strCommand + ": " + DeviceFormat::Printable(text, true));
+    m_progress.PrintLine("zorve-cli " + m_strCommand + ": " +
+                         (m_strUnit.empty() ? std::string() : m_strUnit + ": ") +
+                         DeviceFormat::Printable(text, true));
 }
 
 void CDeviceSession::PrintUnlessShown(const std::string& text)
@@ -166,6 +168,14 @@ void CDeviceSession::OnAction(const std::string& strText)
     // A new step starts with a plain bar; only the firmware data step writes on it.
     m_progress.SetShowText(false);
     m_progress.SetAction(strText);
+    if (m_onAction)
+        m_onAction(strText);
+}
+
+void CDeviceSession::OnStepDone(int nStep)
+{
+    if (m_onStep)
+        m_onStep(nStep);
 }
 
 void CDeviceSession::OnProgress(int nPercent)
