@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace zorve::test;
@@ -210,26 +211,18 @@ TEST_F(DeviceMenuTest, TheDemoSimulatorAnswersEveryDeviceDialog)
     }
     EXPECT_EQ(ProjectBytes(), sent);
 
-    bool monitored = false;
-    {
-        ModalWatcher monitor(
-            [&](QWidget* modal)
-            {
-                auto* io = qobject_cast<CDlgIOStatus*>(modal);
-                if (io == nullptr)
-                    return false;
-                io->OnMonitoring();
-                QTimer::singleShot(300, io,
-                                   [io, &monitored]
-                                   {
-                                       monitored = io->Monitor().GetReadings() >= 2;
-                                       io->OnClose();
-                                   });
-                return true;
-            });
-        m_frame->OnCommand(ID_ONLINE_IO_STATUS);
-    }
-    EXPECT_TRUE(monitored);
+    // The I/O window stays open beside the main window while it monitors.
+    m_frame->OnCommand(ID_ONLINE_IO_STATUS);
+    QPointer<CDlgIOStatus> io;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<CDlgIOStatus*>(window); found != nullptr && found->isVisible())
+            io = found;
+    ASSERT_FALSE(io.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    io->OnMonitoring();
+    EXPECT_TRUE(WaitFor([&] { return io->Monitor().GetReadings() >= 2; }));
+    io->OnClose();
+    EXPECT_TRUE(WaitFor([&] { return io.isNull(); })) << "a closed window goes away";
     EXPECT_TRUE(m_messages.All().empty()) << m_messages.Last().text;
     theApp.SetProfileStore(m_store.get());
 }
