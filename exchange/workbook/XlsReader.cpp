@@ -63,6 +63,11 @@ bool ReadXls(const std::string& path, CWorkbookSheet& sheet, std::string& error)
                           StrFormat(WorkbookText::XlsBeyondFormat, claim.rows, claim.columns).c_str());
         return false;
     }
+    if (claim.cellTwice)
+    {
+        error = StrFormat(WorkbookText::Damaged, WorkbookText::XlsCellTwice);
+        return false;
+    }
     if (claim.cells > kMaxCells)
     {
         error = StrFormat(WorkbookText::TooLarge,

@@ -9,7 +9,6 @@
 namespace
 {
 constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
-constexpr uint32_t kFreeSector = 0xFFFFFFFF;
 constexpr size_t kDirectoryEntry = 128;
 
 uint16_t Get16(const unsigned char* p)
@@ -382,6 +381,173 @@ bool SheetClaim(CStream& stream, uint64_t offset, uint32_t& rows, uint32_t& colu
     }
     return true;
 }
+
+// Whether a cell of the sheet from `offset` comes twice. FreeXL keeps the text of each cell it
+// reads and drops it unfreed when the same cell comes again, so a file of repeated cells would
+// leave its texts behind in memory after every import.
+bool CellTwice(CStream& stream, uint64_t offset, uint32_t rows, uint32_t columns)
+{
+    std::vector<bool> seen(static_cast<size_t>(rows) * columns);
+    auto mark = [&](uint32_t row, uint32_t column)
+    {
+        if (row >= rows || column >= columns)
+            return false;
+        const size_t at = static_cast<size_t>(row) * columns + column;
+        if (seen[at])
+            return true;
+        seen[at] = true;
+        return false;
+    };
+    SRecord record;
+    if (!ReadRecord(stream, offset, record) || !IsBof(record.type))
+        return false;
+    while (offset < stream.Size() && ReadRecord(stream, offset, record))
+    {
+        const unsigned char* d = record.data;
+        if (record.type == kEof || IsBof(record.type))
+            return false;
+        if ((record.type == kMulRk || record.type == kMulBlank) && record.size >= 6)
+        {
+            for (uint32_t c = Get16(d + 2); c <= Get16(record.tail) && c < columns; ++c)
+            {
+                if (mark(Get16(d), c))
+                    return true;
+            }
+        }
+        else if (IsCell(record.type) && record.size >= 4 && mark(Get16(d), Get16(d + 2)))
+        {
+            return true;
+        }
+    }
+    return false;
+}
+
+constexpr uint16_t kSst = 0x00FC;
+constexpr uint16_t kContinue = 0x003C;
+
+// The shared texts of a BIFF8 workbook, in the SST record and the CONTINUE records after it.
+// FreeXL takes the length of each text on trust and copies that much, so a length past the
+// records' end would make it read beyond its buffer; each text is followed to its end here first.
+class CSharedTexts
+{
+public:
+    explicit CSharedTexts(CStream& stream) : m_stream(stream) {}
+
+    // `offset` is just past the SST record's header, `size` its data; the CONTINUE records
+    // follow from `next` on.
+    bool Check(uint64_t offset, uint16_t size, uint64_t next)
+    {
+        m_segments.push_back({offset, size});
+        while (next + 4 <= m_stream.Size())
+        {
+            unsigned char head[4];
+            if (!m_stream.Read(next, head, sizeof head) || Get16(head) != kContinue)
+                break;
+            m_segments.push_back({next + 4, Get16(head + 2)});
+            next += 4u + Get16(head + 2);
+        }
+        unsigned char counts[8];
+        if (!Take(counts, sizeof counts))
+            return false;
+        const uint32_t unique = Get32(counts + 4);
+        for (uint32_t i = 0; i < unique; ++i)
+        {
+            // A text's header never straddles two records; a text may start a new one.
+            if (Left() == 0 && !NextSegment())
+                return false;
+            unsigned char header[3];
+            if (!Take(header, sizeof header))
+                return false;
+            uint32_t chars = Get16(header);
+            const uint8_t flags = header[2];
+            bool wide = (flags & 0x01) != 0;
+            uint32_t runs = 0;
+            uint32_t extra = 0;
+            if ((flags & 0x08) != 0)
+            {
+                unsigned char run[2];
+                if (!Take(run, sizeof run))
+                    return false;
+                runs = Get16(run);
+            }
+            if ((flags & 0x04) != 0)
+            {
+                unsigned char ext[4];
+                if (!Take(ext, sizeof ext))
+                    return false;
+                extra = Get32(ext);
+                if (extra > 0x7FFFFFFF)
+                    return false;
+            }
+            while (chars > 0)
+            {
+                if (Left() == 0)
+                {
+                    // Characters that go on in the next record start it with their width again.
+                    unsigned char width[1];
+                    if (!NextSegment() || !Take(width, 1))
+                        return false;
+                    wide = (width[0] & 0x01) != 0;
+                }
+                const uint32_t fit = Left() / (wide ? 2u : 1u);
+                if (fit == 0)
+                    return false;
+                const uint32_t take = std::min(fit, chars);
+                m_nPos += take * (wide ? 2u : 1u);
+                chars -= take;
+            }
+            if (!Skip(static_cast<uint64_t>(runs) * 4 + extra))
+                return false;
+        }
+        return true;
+    }
+
+private:
+    struct SSegment
+    {
+        uint64_t offset;
+        uint16_t size;
+    };
+
+    uint32_t Left() const
+    {
+        return m_nSegment < m_segments.size() ? m_segments[m_nSegment].size - m_nPos : 0;
+    }
+    bool NextSegment()
+    {
+        if (m_nSegment + 1 >= m_segments.size())
+            return false;
+        ++m_nSegment;
+        m_nPos = 0;
+        return true;
+    }
+    // Bytes within the current record.
+    bool Take(unsigned char* out, uint32_t size)
+    {
+        if (Left() < size || !m_stream.Read(m_segments[m_nSegment].offset + m_nPos, out, size))
+            return false;
+        m_nPos += size;
+        return true;
+    }
+    // Bytes that may run on into the next records.
+    bool Skip(uint64_t size)
+    {
+        while (size > 0)
+        {
+            if (Left() == 0 && !NextSegment())
+                return false;
+            const uint32_t take = static_cast<uint32_t>(std::min<uint64_t>(size, Left()));
+            m_nPos += take;
+            size -= take;
+        }
+        return true;
+    }
+
+    CStream& m_stream;
+    std::vector<SSegment> m_segments;
+    size_t m_nSegment = 0;
+    uint32_t m_nPos = 0;
+};
 } // namespace
 
 namespace XlsSheetSize
@@ -410,6 +576,13 @@ bool Read(const std::string& path, SClaim& claim, std::string& error)
             break;
         if (record.type == kBoundSheet && record.size >= 6)
             sheets.push_back(Get32(record.data));
+        if (record.type == kSst)
+        {
+            const uint64_t data = offset - record.size;
+            CSharedTexts texts(stream);
+            if (!texts.Check(data, record.size, offset))
+                return CCompoundFile::Fail(error, "its shared texts run past their records");
+        }
     }
     if (sheets.empty())
     {
@@ -417,6 +590,8 @@ bool Read(const std::string& path, SClaim& claim, std::string& error)
         uint32_t rows = 0;
         uint32_t columns = 0;
         SheetClaim(stream, 0, rows, columns);
+        claim.cellTwice = static_cast<uint64_t>(rows) * columns <= kCheckedCells &&
+                          CellTwice(stream, 0, rows, columns);
         claim.sheets = 1;
         claim.cells = static_cast<uint64_t>(rows) * columns;
         claim.rows = rows;
@@ -429,6 +604,8 @@ bool Read(const std::string& path, SClaim& claim, std::string& error)
         uint32_t columns = 0;
         // A sheet whose records break off still counts with what it claimed before that.
         SheetClaim(stream, at, rows, columns);
+        if (static_cast<uint64_t>(rows) * columns <= kCheckedCells && CellTwice(stream, at, rows, columns))
+            claim.cellTwice = true;
         ++claim.sheets;
         claim.cells += static_cast<uint64_t>(rows) * columns;
         claim.rows = std::max(claim.rows, rows);

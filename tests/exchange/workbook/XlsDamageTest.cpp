@@ -78,6 +78,9 @@ TEST_F(XlsDamageTest, ClaimsAndContradictionsAreRefused)
     Sheet huge = SmallSheet();
     huge.rowsEnd = 65536;
     huge.columnsEnd = 256;
+    // FreeXL would keep the first text of a cell given twice in memory for good.
+    Sheet twice = SmallSheet();
+    twice.cells.push_back(twice.cells[2]);
     Sheet farCell = SmallSheet();
     farCell.noDimension = true;
     farCell.cells.push_back({65535, 255, Cell::Number, 1, 0, ""});
@@ -86,6 +89,7 @@ TEST_F(XlsDamageTest, ClaimsAndContradictionsAreRefused)
         {"more rows than the format has", beyond, "claims 70000 rows and 5 columns, more than"},
         {"more columns than the format has", wide, "claims 4 rows and 300 columns, more than"},
         {"a shared text it does not have", badText, WorkbookText::XlsInconsistent},
+        {"a cell given twice", twice, WorkbookText::XlsCellTwice},
         {"a dimension of 65536 x 256", huge,
          "larger than any project can be (a worksheet of 65536 rows and 256 columns)"},
         {"no dimension, a cell far out", farCell,
@@ -108,13 +112,18 @@ TEST_F(XlsDamageTest, BrokenCompoundFilesAreDamaged)
         const char* name;
         size_t offset;
         std::string bytes;
+        const char* expected;
     };
     const Case cases[] = {
-        {"a FAT sector past the end", 76, std::string("\x00\x10\x00\x00", 4)},
-        {"a directory past the end", 48, std::string("\x00\x10\x00\x00", 4)},
-        {"a stream chain that loops", 512 + 4 * 2, std::string("\x02\x00\x00\x00", 4)},
-        {"an odd sector size", 30, std::string("\x07\x00", 2)},
-        {"no workbook stream", 1024 + 128, std::string("X", 1)},
+        {"a FAT sector past the end", 76, std::string("\x00\x10\x00\x00", 4), "sector table"},
+        {"a directory past the end", 48, std::string("\x00\x10\x00\x00", 4), "directory"},
+        {"a stream chain that loops", 512 + 4 * 2, std::string("\x02\x00\x00\x00", 4),
+         "workbook stream is damaged"},
+        {"an odd sector size", 30, std::string("\x07\x00", 2), "sector size"},
+        {"no workbook stream", 1024 + 128, std::string("X", 1), "no workbook stream"},
+        // FreeXL would copy that many characters from past the end of its record.
+        {"a shared text longer than its record", good.find("  Main  ") - 3,
+         std::string("\xF0\xFF", 2), "shared texts run past their records"},
     };
     for (const Case& c : cases)
     {
@@ -124,7 +133,8 @@ TEST_F(XlsDamageTest, BrokenCompoundFilesAreDamaged)
         const std::string path = m_folder.File("broken.xls");
         filetest::WriteText(path, bytes);
         EXPECT_FALSE(WorkbookReader::Read(path, m_sheet, m_error));
-        EXPECT_NE(m_error.find("damaged"), std::string::npos) << m_error;
+        EXPECT_NE(m_error.find("The workbook is damaged"), std::string::npos) << m_error;
+        EXPECT_NE(m_error.find(c.expected), std::string::npos) << m_error;
     }
 }
 
