@@ -114,6 +114,30 @@ TEST(DeviceInfoTexts, BytesFromTheDeviceArePrintedEscaped)
     }
 }
 
+// A program's name comes back from the device in compare: an escape sequence or a line break in
+// it reaches the terminal escaped.
+TEST(DeviceInfoTexts, NamesFromTheDeviceArePrintedEscapedByCompare)
+{
+    CSimProcess sim;
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    CDeviceEnv env;
+    const auto build = [&](const std::string& file, const std::string& name)
+    {
+        const nlohmann::json project = {{"programs", {{{"number", 3}, {"name", name}}}}};
+        const CliResult built = RunCli({"build", "-", env.Str(file)}, project.dump());
+        EXPECT_EQ(built.exitCode, 0) << built.err;
+        return env.Str(file);
+    };
+    const std::string hostile = build("hostile.zrv", "Cam\x1B[2J\nX");
+    ASSERT_EQ(env.Run({"transfer", hostile, "--port", sim.PtyLink()}).exitCode, 0);
+    const CliResult result =
+        env.Run({"compare", build("plain.zrv", "Cam"), "--port", sim.PtyLink()});
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_EQ(result.out.find('\x1B'), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Cam\\x1B[2J\\x0AX"), std::string::npos) << result.out;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+}
+
 TEST(DeviceInfoRefusal, ADeviceThatIsNoDraxoIsRefused)
 {
     for (const SRoute route : {SRoute{ELine::Pty, false}, SRoute{ELine::Tcp, true}})
