@@ -112,6 +112,8 @@ TEST_F(DeviceMenuTest, ReadAsksAboutChangesThenReplacesTheProjectAndTellsTheView
     BuildProject();
     CTransferSequence preload;
     ASSERT_EQ(preload.Run(), ESequenceResult::Succeeded);
+    // The device holds the project with its program count.
+    theApp.m_sysAttr.SetProgramCount(static_cast<std::uint32_t>(theApp.m_programs.GetCount()));
     const std::vector<std::uint8_t> device = ProjectBytes();
 
     theApp.ResetProject();
@@ -200,6 +202,8 @@ TEST_F(DeviceMenuTest, TheDemoSimulatorAnswersEveryDeviceDialog)
                 return true;
             });
         m_frame->OnCommand(ID_FILE_TRANSFER);
+        // The device holds the project with its program count.
+        theApp.m_sysAttr.SetProgramCount(static_cast<std::uint32_t>(theApp.m_programs.GetCount()));
         return ProjectBytes();
     }();
     EXPECT_TRUE(m_messages.All().empty()) << m_messages.Last().text;
