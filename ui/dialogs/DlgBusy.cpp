@@ -192,6 +192,31 @@ void CDlgBusy::ReturnActivation()
         window->activateWindow();
 }
 
+bool CDlgBusy::event(QEvent* event)
+{
+    const bool handled = QDialog::event(event);
+    // A window system may still hand it the activation (late, or on showing it whatever it was
+    // asked): once it is no longer up, the activation goes back to the window it covered.
+    if (event->type() == QEvent::WindowActivate && !m_bShown && m_defaultOwner != nullptr)
+    {
+        QPointer<QWidget> owner = m_defaultOwner->window();
+        QMetaObject::invokeMethod(
+            this,
+            [this, owner]
+            {
+                if (m_bShown || owner == nullptr || !owner->isVisible() ||
+                    QApplication::activeWindow() != this)
+                    return;
+                owner->activateWindow();
+                // The window system may count the owner as focused already and say nothing.
+                if (QApplication::activeWindow() == this)
+                    QApplication::setActiveWindow(owner);
+            },
+            Qt::QueuedConnection);
+    }
+    return handled;
+}
+
 bool CDlgBusy::eventFilter(QObject* watched, QEvent* event)
 {
     // While it is up, its owner takes no input: what is typed or clicked there is dropped.

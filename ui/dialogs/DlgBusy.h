@@ -45,6 +45,7 @@ public:
 protected:
     // The operation that opened the window closes it; neither Esc nor the window manager may.
     void reject() override;
+    bool event(QEvent* event) override;
     bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;

@@ -206,4 +206,9 @@ void CDlgProgram::reject()
     }
     hide();
     emit closed();
+    // The keyboard goes back to the main window, where the user goes on.
+    if (QWidget* owner = parentWidget(); owner != nullptr && owner->window()->isVisible())
+    {
+        owner->window()->activateWindow();
+    }
 }

@@ -288,6 +288,11 @@ void CDlgSetPoint::reject()
     }
     hide();
     emit closed();
+    // The keyboard goes back to the main window, where the user goes on.
+    if (QWidget* owner = parentWidget(); owner != nullptr && owner->window()->isVisible())
+    {
+        owner->window()->activateWindow();
+    }
 }
 
 bool CDlgSetPoint::eventFilter(QObject* watched, QEvent* event)

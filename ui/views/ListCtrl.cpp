@@ -14,6 +14,9 @@ CListCtrl::CListCtrl(QWidget* parent) : QTableView(parent)
     setWordWrap(false);
     setAlternatingRowColors(false);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // Rows are chosen with the arrow keys; Tab goes on to the pane's buttons instead of walking
+    // every cell of every row.
+    setTabKeyNavigation(false);
     setContextMenuPolicy(Qt::CustomContextMenu);
     verticalHeader()->setVisible(false);
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
