@@ -12,6 +12,7 @@
 #include "DlgFirmwareUpload.h"
 #include "DlgIOStatus.h"
 #include "DlgPasteProgram.h"
+#include "DocTexts.h"
 #include "DlgPasteSetPoints.h"
 #include "DlgProgram.h"
 #include "DlgProjectInfo.h"
@@ -163,7 +164,12 @@ QStringList LayoutFaults(QWidget* window)
     {
         QFont bold = window->font();
         bold.setBold(true);
-        const int title = QFontMetrics(bold).horizontalAdvance(window->windowTitle()) + TITLE_CHROME;
+        // As the title bar shows it: the desktop adds the program's name.
+        const QString shown = window->windowTitle().endsWith(QLatin1String(DocText::AppTitle))
+                                  ? window->windowTitle()
+                                  : window->windowTitle() + QStringLiteral(" \u2014 ") +
+                                        QLatin1String(DocText::AppTitle);
+        const int title = QFontMetrics(bold).horizontalAdvance(shown) + TITLE_CHROME;
         if (window->width() < title)
             faults << QStringLiteral("the window is %1 px wide, its title needs %2")
                           .arg(window->width())

@@ -11,16 +11,12 @@
 #include <QPushButton>
 #include <QVBoxLayout>
 
-#include <algorithm>
-
 using namespace DeviceDialogParts;
 
 namespace
 {
 // The bar only shows that the request is under way; one step every tick.
 constexpr int ACTIVITY_TICK_MS = 100;
-// Room a title bar needs beside its text: the window's icon and its buttons.
-constexpr int TITLE_CHROME = 100;
 } // namespace
 
 CDlgCommProgress::CDlgCommProgress(CCommProgressSequence& seq, QWidget* parent)
@@ -43,11 +39,7 @@ CDlgCommProgress::CDlgCommProgress(CCommProgressSequence& seq, QWidget* parent)
     layout->addWidget(m_action);
     layout->addWidget(m_progress);
     layout->addLayout(buttons);
-    // Never narrower than its own title, which the window manager draws in a bold face.
-    QFont title = font();
-    title.setBold(true);
-    layout->addStrut(std::max(fontMetrics().averageCharWidth() * 52,
-                              QFontMetrics(title).horizontalAdvance(windowTitle()) + TITLE_CHROME));
+    layout->addStrut(fontMetrics().averageCharWidth() * 52);
 
     connect(m_cancel, &QPushButton::clicked, this, &CDlgCommProgress::reject);
     m_activity.setInterval(ACTIVITY_TICK_MS);

@@ -31,7 +31,7 @@ const std::vector<SShellCommand>& ShellCommands()
          "Save the project under a new name", nullptr, "document-save-as", false, false},
         {ID_FILE_TRANSFER, "ID_FILE_TRANSFER", FILE_MENU, "", "&Transfer Project to DRAXO", NONE,
          "Send the project to the DRAXO", "Transfer Project", "", true, false},
-        {ID_FILE_READ_DRAXO, "ID_FILE_READ_DRAXO", FILE_MENU, "", "&Read from DRAXO", NONE,
+        {ID_FILE_READ_DRAXO, "ID_FILE_READ_DRAXO", FILE_MENU, "", "Rea&d from DRAXO", NONE,
          "Read the project from the DRAXO", "Read from device", "", false, false},
         {ID_FILE_BACKUPS, "ID_FILE_BACKUPS", FILE_MENU, "", "Device &Backups...", NONE,
          "Open a project kept from a DRAXO before a transfer replaced it", nullptr, "", false,
