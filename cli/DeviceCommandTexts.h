@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandLine.h"
+
 // Every text the device commands of zorve-cli print themselves. The device operations' own
 // messages (status texts, step messages) come from the device library's string table.
 namespace DeviceCommandTexts
@@ -168,9 +170,9 @@ inline constexpr const char* HelpFirmware =
 // clang-format on
 
 // Command-line errors (exit status 2).
-inline constexpr const char* NeedsValue = " needs a value";
-inline constexpr const char* TakesNoValue = " takes no value";
-inline constexpr const char* GivenTwice = " given twice";
+inline constexpr const char* NeedsValue = CommandLineTexts::NeedsValue;
+inline constexpr const char* TakesNoValue = CommandLineTexts::TakesNoValue;
+inline constexpr const char* GivenTwice = CommandLineTexts::GivenTwice;
 inline constexpr const char* ExpectsNumber = " expects a whole number between ";
 inline constexpr const char* And = " and ";
 inline constexpr const char* Got = ", not ";
@@ -183,12 +185,24 @@ inline constexpr const char* UnitTwiceSuffix = " given twice";
 inline constexpr const char* OneUnitOnly = "this command talks to one unit: give --unit once";
 inline constexpr const char* IntervalNeedsWatch = "--interval needs --watch";
 inline constexpr const char* BackupOptionsMixed = "give --backup DIR or --no-backup, not both";
-inline constexpr const char* UnknownOption = "unknown option ";
-inline constexpr const char* WrongFileCount = "wrong number of arguments";
+inline constexpr const char* UnknownOption = CommandLineTexts::UnknownOption;
+inline constexpr const char* WrongFileCount = CommandLineTexts::WrongArguments;
+inline constexpr const char* StdinTwice = "standard input (\"-\") can be only one of the files";
+inline constexpr const char* QuietAndVerbose = "give -q/--quiet or -v/--verbose, not both";
 inline constexpr const char* ClearNeedsYes =
     "not cleared: standard input is not a terminal to ask on; give --yes to clear";
 
 // Messages of the commands.
+inline constexpr const char* Port = "port ";
+inline constexpr const char* UnitWord = ", unit ";
+inline constexpr const char* TraceWord = "trace ";
+// The status text of a broken line or connection speaks of the device's own name for the unit
+// the PC talks to.
+inline constexpr const char* KvxMaster = "KVX Master";
+inline constexpr const char* KvxMasterMeans =
+    "note: \"KVX Master\" is the unit the PC talks to at ";
+inline constexpr const char* KvxMasterMeansEnd =
+    ": the master unit in front of the DRAXO, or the DRAXO itself when it is attached directly";
 inline constexpr const char* ClearPrompt = " [y/N] ";
 inline constexpr const char* ClearDeclined = "not cleared";
 inline constexpr const char* Cancelled = "cancelled";

@@ -18,6 +18,8 @@
 #include "ProjectCompare.h"
 #include "ProjectIo.h"
 #include "ReadSequence.h"
+#include "StandardStreams.h"
+#include "file/ProjectFile.h"
 #include "TransferSequence.h"
 #include "ZORVEApp.h"
 
@@ -32,6 +34,17 @@ namespace
 {
 namespace Texts = DeviceCommandTexts;
 
+constexpr SDeviceSyntax kPortsSyntax{FlagNoConnection, 0};
+constexpr SDeviceSyntax kInfoSyntax{FlagJson, 0};
+constexpr SDeviceSyntax kClearSyntax{FlagYes, 0};
+constexpr SDeviceSyntax kTransferSyntax{FlagStations | FlagBackup | FlagVerify, 1};
+constexpr SDeviceSyntax kReadSyntax{FlagNone, 1};
+constexpr SDeviceSyntax kCompareSyntax{FlagNone, 1};
+constexpr SDeviceSyntax kBackupsSyntax{FlagNoConnection | FlagBackup, 0};
+constexpr SDeviceSyntax kAutoZeroSyntax{FlagNone, 0};
+constexpr SDeviceSyntax kIoSyntax{FlagJson | FlagWatch, 0};
+constexpr SDeviceSyntax kFirmwareSyntax{FlagNone, 1};
+
 int Usage(const char* command, const std::string& error)
 {
     std::fprintf(stderr, "zorve-cli %s: %s\nRun \"zorve-cli %s --help\" for its options.\n",
@@ -39,11 +52,11 @@ int Usage(const char* command, const std::string& error)
     return ExitUsage;
 }
 
-bool ParseArgs(const char* command, const std::vector<std::string>& args,
-               const SDeviceSyntax& syntax, SDeviceOptions& options, int& exitCode)
+bool ParseArgs(const char* command, const CCommandLine& line, const SDeviceSyntax& syntax,
+               SDeviceOptions& options, int& exitCode)
 {
     std::string error;
-    if (DeviceOptions::Parse(args, syntax, options, error))
+    if (DeviceOptions::Read(line, syntax, options, error))
         return true;
     exitCode = Usage(command, error);
     return false;
@@ -70,13 +83,19 @@ bool LoadProject(CDeviceSession& session, const std::string& path, const char* d
 {
     std::string error;
     std::vector<std::string> warnings;
-    if (!ProjectIo::Load(path, error, warnings))
+    CStagedInput input;
+    if (!input.Open(path, CProjectFile::MaxFileSize, error))
     {
-        session.PrintUnlessShown(error);
+        session.Print(error);
+        return false;
+    }
+    if (!ProjectIo::Load(input.Path(), error, warnings))
+    {
+        session.PrintUnlessShown(input.Shown(error));
         return false;
     }
     for (const std::string& warning : warnings)
-        session.Print(warning);
+        session.Print(input.Shown(warning));
     if (!warnings.empty())
     {
         session.Print(damagedText);
@@ -85,11 +104,11 @@ bool LoadProject(CDeviceSession& session, const std::string& path, const char* d
     return true;
 }
 
-int RunPorts(const std::vector<std::string>& args)
+int RunPorts(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("ports", args, {FlagNoConnection, 0}, options, exitCode))
+    if (!ParseArgs("ports", args, kPortsSyntax, options, exitCode))
         return exitCode;
     const std::vector<SSerialPort> ports = ListSerialPorts();
     if (ports.empty())
@@ -101,11 +120,11 @@ int RunPorts(const std::vector<std::string>& args)
     return ExitOk;
 }
 
-int RunInfo(const std::vector<std::string>& args)
+int RunInfo(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("info", args, {FlagJson, 0}, options, exitCode))
+    if (!ParseArgs("info", args, kInfoSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("info");
     if (!session.Connect(options))
@@ -141,11 +160,11 @@ bool AskToClear()
     return text == "y" || text == "Y" || text == "yes" || text == "Yes" || text == "YES";
 }
 
-int RunClear(const std::vector<std::string>& args)
+int RunClear(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("clear", args, {FlagYes, 0}, options, exitCode))
+    if (!ParseArgs("clear", args, kClearSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("clear");
     if (!session.Connect(options))
@@ -182,15 +201,15 @@ ESequenceResult TransferWithBackup(CDeviceSession& session, const SDeviceOptions
     const ESequenceResult result = session.Drive(sequence);
     session.ClearProgress();
     if (!sequence.GetBackupFile().empty())
-        session.Print(Texts::BackupKept + sequence.GetBackupFile());
+        session.Note(Texts::BackupKept + sequence.GetBackupFile());
     return result;
 }
 
-int RunTransfer(const std::vector<std::string>& args)
+int RunTransfer(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("transfer", args, {FlagStations | FlagBackup, 1}, options, exitCode))
+    if (!ParseArgs("transfer", args, kTransferSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("transfer");
     if (!session.Connect(options))
@@ -244,11 +263,11 @@ bool ReadDevice(CDeviceSession& session, std::vector<std::string>& skipped)
     return true;
 }
 
-int RunRead(const std::vector<std::string>& args)
+int RunRead(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("read", args, {FlagNone, 1}, options, exitCode))
+    if (!ParseArgs("read", args, kReadSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("read");
     if (!session.Connect(options))
@@ -256,7 +275,7 @@ int RunRead(const std::vector<std::string>& args)
     // A folder that cannot take the file is found before the device is read, not after.
     const std::filesystem::path out(options.files[0]);
     const std::filesystem::path folder = out.has_parent_path() ? out.parent_path() : ".";
-    if (access(folder.c_str(), W_OK | X_OK) != 0)
+    if (!StandardStreams::IsDash(options.files[0]) && access(folder.c_str(), W_OK | X_OK) != 0)
     {
         session.Print(Texts::CannotWrite + options.files[0] + ": " + std::strerror(errno));
         return ExitFailed;
@@ -268,9 +287,20 @@ int RunRead(const std::vector<std::string>& args)
         return ExitFailed;
     }
     std::string error;
-    if (!ProjectIo::Save(options.files[0], error))
+    CStagedOutput output;
+    if (!output.Open(options.files[0], error))
     {
-        session.PrintUnlessShown(error);
+        session.Print(error);
+        return ExitFailed;
+    }
+    if (!ProjectIo::Save(output.Path(), error))
+    {
+        session.PrintUnlessShown(output.Shown(error));
+        return ExitFailed;
+    }
+    if (!output.Finish(error))
+    {
+        session.Print(error);
         return ExitFailed;
     }
     // The file holds what the project could take; the programs left out have been listed.
@@ -279,11 +309,11 @@ int RunRead(const std::vector<std::string>& args)
 
 constexpr int ExitDifferent = 3;
 
-int RunCompare(const std::vector<std::string>& args)
+int RunCompare(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("compare", args, {FlagNone, 1}, options, exitCode))
+    if (!ParseArgs("compare", args, kCompareSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("compare");
     if (!session.Connect(options))
@@ -304,21 +334,19 @@ int RunCompare(const std::vector<std::string>& args)
         out += Latin1::ToUtf8(line) + "\n";
     PrintOut(out);
     if (diff.bOrderDiffers)
-        session.Print(Texts::OtherOrder);
+        session.Note(Texts::OtherOrder);
     // A program the project refused cannot be compared field by field.
     if (!skipped.empty())
         return ExitFailed;
     return diff.IsEqual() ? ExitOk : ExitDifferent;
 }
 
-int RunBackups(const std::vector<std::string>& args)
+int RunBackups(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("backups", args, {FlagNoConnection | FlagBackup, 0}, options, exitCode))
+    if (!ParseArgs("backups", args, kBackupsSyntax, options, exitCode))
         return exitCode;
-    if (options.noBackup)
-        return Usage("backups", DeviceCommandTexts::UnknownOption + std::string("--no-backup"));
     std::string folder = options.backupFolder.value_or("");
     std::string error;
     if (folder.empty())
@@ -338,11 +366,11 @@ int RunBackups(const std::vector<std::string>& args)
     return ExitOk;
 }
 
-int RunAutoZero(const std::vector<std::string>& args)
+int RunAutoZero(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("autozero", args, {FlagNone, 0}, options, exitCode))
+    if (!ParseArgs("autozero", args, kAutoZeroSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("autozero");
     if (!session.Connect(options))
@@ -390,11 +418,11 @@ private:
     int m_nLines = 0;
 };
 
-int RunIo(const std::vector<std::string>& args)
+int RunIo(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("io", args, {FlagJson | FlagWatch, 0}, options, exitCode))
+    if (!ParseArgs("io", args, kIoSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("io");
     if (!session.Connect(options))
@@ -434,11 +462,11 @@ int RunIo(const std::vector<std::string>& args)
     return Failed(session, result);
 }
 
-int RunFirmware(const std::vector<std::string>& args)
+int RunFirmware(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("firmware", args, {FlagNone, 1}, options, exitCode))
+    if (!ParseArgs("firmware", args, kFirmwareSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("firmware");
     if (!session.Connect(options))
@@ -476,31 +504,36 @@ int RunFirmware(const std::vector<std::string>& args)
     return ExitOk;
 }
 
+SCommandGrammar GrammarOf(const SDeviceSyntax& syntax)
+{
+    return DeviceOptions::Grammar(syntax.flags, syntax.fileCount);
+}
+
 const CliCommand g_commands[] = {
-    {"ports", AnyArgumentCount, "ports", "list the serial ports with their descriptions",
+    {"ports", GrammarOf(kPortsSyntax), "ports", "list the serial ports with their descriptions",
      DeviceCommandTexts::HelpPorts, RunPorts},
-    {"info", AnyArgumentCount, "info [--json]", "print the information record of the DRAXO",
+    {"info", GrammarOf(kInfoSyntax), "info [--json]", "print the information record of the DRAXO",
      DeviceCommandTexts::HelpInfo, RunInfo},
-    {"clear", AnyArgumentCount, "clear [--yes]", "clear the memory of the DRAXO",
+    {"clear", GrammarOf(kClearSyntax), "clear [--yes]", "clear the memory of the DRAXO",
      DeviceCommandTexts::HelpClear, RunClear},
-    {"transfer", AnyArgumentCount, "transfer FILE.zrv",
+    {"transfer", GrammarOf(kTransferSyntax), "transfer FILE.zrv",
      "send a project to the DRAXO (or to several units)", DeviceCommandTexts::HelpTransfer,
      RunTransfer},
-    {"read", AnyArgumentCount, "read OUT.zrv", "read the DRAXO's project into a project file",
+    {"read", GrammarOf(kReadSyntax), "read OUT.zrv", "read the DRAXO's project into a project file",
      DeviceCommandTexts::HelpRead, RunRead},
-    {"compare", AnyArgumentCount, "compare FILE.zrv",
+    {"compare", GrammarOf(kCompareSyntax), "compare FILE.zrv",
      "list the differences between a project file and the DRAXO", DeviceCommandTexts::HelpCompare,
      RunCompare},
-    {"backups", AnyArgumentCount, "backups [--backup DIR]",
+    {"backups", GrammarOf(kBackupsSyntax), "backups [--backup DIR]",
      "list the projects kept from the DRAXO before transfers", DeviceCommandTexts::HelpBackups,
      RunBackups},
-    {"diff", AnyArgumentCount, "diff A.zrv B.zrv", "list the differences between two project files",
+    {"diff", DiffCommand::Grammar(), "diff A.zrv B.zrv", "list the differences between two project files",
      DiffCommand::Help, DiffCommand::Run},
-    {"autozero", AnyArgumentCount, "autozero", "make the current position the new zero",
+    {"autozero", GrammarOf(kAutoZeroSyntax), "autozero", "make the current position the new zero",
      DeviceCommandTexts::HelpAutoZero, RunAutoZero},
-    {"io", AnyArgumentCount, "io [--json] [--watch]", "read or watch the input/output status",
+    {"io", GrammarOf(kIoSyntax), "io [--json] [--watch]", "read or watch the input/output status",
      DeviceCommandTexts::HelpIo, RunIo},
-    {"firmware", AnyArgumentCount, "firmware FILE.hex", "upload new firmware to the DRAXO",
+    {"firmware", GrammarOf(kFirmwareSyntax), "firmware FILE.hex", "upload new firmware to the DRAXO",
      DeviceCommandTexts::HelpFirmware, RunFirmware},
 };
 } // namespace
