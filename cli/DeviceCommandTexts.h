@@ -213,6 +213,16 @@ inline constexpr const char* NotDraxo = "the device is not a DRAXO (device type 
 inline constexpr const char* FileRevision = "File revision:  ";
 inline constexpr const char* DeviceRevision = "DRAXO revision: ";
 inline constexpr const char* UnitOk = " ok";
+inline constexpr const char* UnitVerified = " ok, verified";
+inline constexpr const char* Verified = "verified: the DRAXO holds the project of the file";
+inline constexpr const char* VerifyReadFailed =
+    "sent, but not verified: reading the project back failed: ";
+inline constexpr const char* VerifyNotReadable =
+    "sent, but the project read back holds programs that cannot be compared";
+inline constexpr const char* VerifyDiffers = "sent, but the DRAXO holds another project than the file: ";
+inline constexpr const char* VerifyDifferenceOne = " difference";
+inline constexpr const char* VerifyDifferenceMany = " differences";
+inline constexpr const char* VerifyDifference = "verify: ";
 inline constexpr const char* UnitFailed = " failed: ";
 inline constexpr const char* NoPorts = "no serial ports found";
 inline constexpr const char* DamagedNotSent = "the project file is damaged; nothing was sent";

@@ -205,6 +205,73 @@ ESequenceResult TransferWithBackup(CDeviceSession& session, const SDeviceOptions
     return result;
 }
 
+// theApp's project, kept across a read of the device into theApp.
+class CKeptProject
+{
+public:
+    CKeptProject() : m_attr(theApp.m_sysAttr), m_programs(theApp.m_programs), m_info(theApp.m_projectInfo)
+    {
+    }
+    ~CKeptProject()
+    {
+        theApp.m_sysAttr = m_attr;
+        theApp.m_programs = m_programs;
+        theApp.m_projectInfo = m_info;
+    }
+    CKeptProject(const CKeptProject&) = delete;
+    CKeptProject& operator=(const CKeptProject&) = delete;
+
+private:
+    CSystemAttributes m_attr;
+    CProgramList m_programs;
+    CProjectInfo m_info;
+};
+
+// What the DRAXO holds after a transfer of the file: only what its memory keeps.
+struct SStoredFile
+{
+    CSystemAttributes attr;
+    CProgramList programs;
+};
+
+// Reads the unit's project back and compares what it stores with what the file should leave
+// there. True when they are equal; otherwise each difference is printed and `reason` says why.
+// theApp keeps the file's project for the next unit.
+bool Verify(CDeviceSession& session, const SStoredFile& file, const std::string& unit,
+            std::string& reason)
+{
+    CKeptProject kept;
+    session.ClearProgress();
+    CReadSequence sequence(session.Link());
+    const ESequenceResult result = session.Drive(sequence);
+    session.ClearProgress();
+    if (result != ESequenceResult::Succeeded)
+    {
+        reason = Texts::VerifyReadFailed + (result == ESequenceResult::Cancelled
+                                                ? std::string(Texts::Cancelled)
+                                                : session.FailureReason());
+        return false;
+    }
+    const SProjectDiff diff =
+        CompareProjects(file.attr, file.programs, theApp.m_sysAttr, theApp.m_programs);
+    const std::vector<std::string> lines = DeviceCompare::Describe(diff);
+    for (const std::string& line : lines)
+        session.Print(Texts::VerifyDifference + unit + line);
+    if (!sequence.GetSkipped().empty())
+    {
+        reason = Texts::VerifyNotReadable;
+        return false;
+    }
+    // The same programs in another order are the same project to the DRAXO.
+    if (!diff.IsEqual())
+    {
+        reason = Texts::VerifyDiffers + std::to_string(lines.size()) +
+                 (lines.size() == 1 ? Texts::VerifyDifferenceOne : Texts::VerifyDifferenceMany);
+        return false;
+    }
+    return true;
+}
+
 int RunTransfer(const CCommandLine& args)
 {
     SDeviceOptions options;
@@ -216,10 +283,24 @@ int RunTransfer(const CCommandLine& args)
         return ExitUsage;
     if (!LoadProject(session, options.files[0], Texts::DamagedNotSent))
         return ExitFailed;
+    SStoredFile stored;
+    if (options.verify)
+        DeviceCompare::AsStored(stored.attr, stored.programs);
     if (options.stations.empty())
     {
         const ESequenceResult result = TransferWithBackup(session, options);
-        return result == ESequenceResult::Succeeded ? ExitOk : Failed(session, result);
+        if (result != ESequenceResult::Succeeded)
+            return Failed(session, result);
+        if (!options.verify)
+            return ExitOk;
+        std::string reason;
+        if (!Verify(session, stored, std::string(), reason))
+        {
+            session.Print(reason);
+            return ExitFailed;
+        }
+        session.Note(Texts::Verified);
+        return ExitOk;
     }
     // One unit after the other; a unit that fails does not keep the others from their project.
     bool allSent = true;
@@ -234,14 +315,18 @@ int RunTransfer(const CCommandLine& args)
         }
         session.SetAddress(station.group, station.unit);
         const ESequenceResult result = TransferWithBackup(session, options);
-        if (result == ESequenceResult::Succeeded)
-            line += Texts::UnitOk;
+        std::string reason;
+        if (result == ESequenceResult::Succeeded && (!options.verify || Verify(session, stored, line + ": ", reason)))
+            line += options.verify ? Texts::UnitVerified : Texts::UnitOk;
         else
         {
             allSent = false;
             line += Texts::UnitFailed;
-            line += result == ESequenceResult::Cancelled ? std::string(Texts::Cancelled)
-                                                         : session.FailureReason();
+            if (result == ESequenceResult::Succeeded)
+                line += reason;
+            else
+                line += result == ESequenceResult::Cancelled ? std::string(Texts::Cancelled)
+                                                             : session.FailureReason();
         }
         PrintOut(line + "\n");
     }
