@@ -25,19 +25,29 @@ namespace DeviceCommandTexts
     "the DRAXO behind a master unit.\n"                                                           \
     "\n"                                                                                           \
     "On a terminal a progress bar with the current action runs on stderr. Messages go to\n"       \
-    "stderr; Ctrl-C cancels the request in flight.\n"
+    "stderr, each failure of the line headed by the port or HOST:PORT it happened on; Ctrl-C\n"  \
+    "cancels the request in flight.\n"                                                          \
+    "  -q, --quiet    errors only on stderr: no progress bar, no notes\n"                       \
+    "  -v, --verbose  the port and unit first, then every step on a line of its own\n"          \
+    "  --trace        every frame sent and received on stderr, one line each: the time since\n" \
+    "                 the start, sent or received, the length, the message code and what it\n"  \
+    "                 asks for, the result of the reply's check, and the bytes in hex; an\n"    \
+    "                 exchange without a whole reply says why (time-out, line failed)\n"
 
 #define ZORVE_DEVICE_EXIT_HELP                                                                     \
     "Exit status: 0 on success, 1 when the command failed (the reason is on stderr), 2 when\n"    \
     "the command line is wrong.\n"
 
 inline constexpr const char* HelpPorts =
-    "Usage: zorve-cli ports\n"
+    "Usage: zorve-cli ports [--json]\n"
     "\n"
     "Lists the serial ports of this machine, one per line: the device path, a tab, and what is\n"
     "known about it (maker and model of a USB adapter, or its driver). The /dev/serial/by-id\n"
-    "links follow, with the description of the port they point to. Any of the paths can be\n"
-    "given to the other device commands as --port.\n"
+    "links follow, with the description of the port they point to, then the device the saved\n"
+    "communication settings name, when it is none of these. Any of the paths can be given to\n"
+    "the other device commands as --port. When ports belong to a group this user is not in\n"
+    "(\"dialout\" on Debian), a note on stderr says so once, with the command that fixes it.\n"
+    "  --json   one JSON array instead: [{\"path\", \"description\", \"canOpen\", \"group\"}]\n"
     "\n" ZORVE_DEVICE_EXIT_HELP;
 
 inline constexpr const char* HelpInfo =
@@ -68,8 +78,8 @@ inline constexpr const char* HelpClear =
     "keeps the memory, exit status 1), and refuses (exit status 2) when it is not.\n" ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
 
 inline constexpr const char* HelpTransfer =
-    "Usage: zorve-cli transfer FILE.zrv [--backup DIR | --no-backup] [CONNECTION]\n"
-    "       zorve-cli transfer FILE.zrv --unit G,U [--unit G,U ...] [--port PORT]\n"
+    "Usage: zorve-cli transfer FILE.zrv [--verify] [--backup DIR | --no-backup] [CONNECTION]\n"
+    "       zorve-cli transfer FILE.zrv [--verify] --unit G,U [--unit G,U ...] [--port PORT]\n"
     "\n"
     "Replaces everything stored in the DRAXO with the project of FILE.zrv: the memory is\n"
     "cleared, then the system attributes and every program are written. The whole project is\n"
@@ -85,9 +95,15 @@ inline constexpr const char* HelpTransfer =
     "  --backup DIR   keep the backup in DIR instead (created when missing)\n"
     "  --no-backup    transfer without reading the DRAXO first\n"
     "\n"
+    "  --verify       afterwards read the project back and compare it with what the file\n"
+    "                 leaves on the DRAXO (as \"zorve-cli compare\" does); each difference goes\n"
+    "                 to stderr and the exit status is 0 only when they are equal. Off by\n"
+    "                 default: the read takes about as long again as the transfer.\n"
+    "\n"
     "With one or more --unit G,U the same project goes to each of these units on one line, one\n"
     "after the other (each behind its own master unit). One line per unit on stdout says how it\n"
-    "went: \"G,U ok\" or \"G,U failed: REASON\". The exit status is 1 when any unit failed.\n"
+    "went: \"G,U ok\" (\"G,U ok, verified\" with --verify) or \"G,U failed: REASON\". The exit\n"
+    "status is 1 when any unit failed; with --verify each unit is read back on its own.\n"
     "Each unit gets a backup of its own.\n"
     ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
 
@@ -225,6 +241,8 @@ inline constexpr const char* VerifyDifferenceMany = " differences";
 inline constexpr const char* VerifyDifference = "verify: ";
 inline constexpr const char* UnitFailed = " failed: ";
 inline constexpr const char* NoPorts = "no serial ports found";
+inline constexpr const char* NamedInSettings = "named in the communication settings for COM";
+inline constexpr const char* NotPresent = "; not present";
 inline constexpr const char* DamagedNotSent = "the project file is damaged; nothing was sent";
 inline constexpr const char* OtherOrder =
     "note: the DRAXO holds the same programs in another order (not counted as a difference)";

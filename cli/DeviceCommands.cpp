@@ -14,6 +14,9 @@
 #include "FirmwareUpgrade.h"
 #include "IOMonitor.h"
 #include "Latin1.h"
+#include "DeviceSettings.h"
+#include "PanelLink.h"
+#include "PortAccess.h"
 #include "PortList.h"
 #include "ProjectCompare.h"
 #include "ProjectIo.h"
@@ -34,7 +37,7 @@ namespace
 {
 namespace Texts = DeviceCommandTexts;
 
-constexpr SDeviceSyntax kPortsSyntax{FlagNoConnection, 0};
+constexpr SDeviceSyntax kPortsSyntax{FlagNoConnection | FlagJson, 0};
 constexpr SDeviceSyntax kInfoSyntax{FlagJson, 0};
 constexpr SDeviceSyntax kClearSyntax{FlagYes, 0};
 constexpr SDeviceSyntax kTransferSyntax{FlagStations | FlagBackup | FlagVerify, 1};
@@ -104,15 +107,60 @@ bool LoadProject(CDeviceSession& session, const std::string& path, const char* d
     return true;
 }
 
+// The serial device the saved communication settings name, when they name one: it belongs in
+// the list even where the machine does not show it (an adapter unplugged, a simulator's link).
+void AddSettingsPort(std::vector<SSerialPort>& ports)
+{
+    std::unique_ptr<IProfileStore> store = DeviceSettings::OpenStore();
+    theApp.SetProfileStore(store.get());
+    CPanelLink& link = ThePanelLink();
+    link.Reset();
+    link.LoadSettings();
+    const std::string path = link.m_strDevicePath;
+    const int com = link.m_byPort;
+    theApp.SetProfileStore(nullptr);
+    if (path.empty() || com == CPanelLink::PORT_ETHERNET)
+        return;
+    for (const SSerialPort& port : ports)
+    {
+        if (port.strPath == path)
+            return;
+    }
+    std::error_code ec;
+    const bool present = std::filesystem::exists(path, ec);
+    ports.push_back({path, Texts::NamedInSettings + std::to_string(com) +
+                               (present ? std::string() : std::string(Texts::NotPresent))});
+}
+
 int RunPorts(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
     if (!ParseArgs("ports", args, kPortsSyntax, options, exitCode))
         return exitCode;
-    const std::vector<SSerialPort> ports = ListSerialPorts();
+    std::vector<SSerialPort> ports = ListSerialPorts();
+    AddSettingsPort(ports);
+    std::vector<std::string> paths;
+    for (const SSerialPort& port : ports)
+        paths.push_back(port.strPath);
+    const std::vector<SPortPermission> permissions = CheckPortPermissions(paths);
     if (ports.empty())
         std::fprintf(stderr, "zorve-cli ports: %s\n", Texts::NoPorts);
+    // Said before any command fails on one of them, and said once.
+    const std::string note = PortGroupNote(permissions, CurrentUserName());
+    if (!note.empty())
+        std::fprintf(stderr, "zorve-cli ports: note: %s\n", note.c_str());
+    if (options.json)
+    {
+        nlohmann::json list = nlohmann::json::array();
+        for (size_t i = 0; i < ports.size(); ++i)
+            list.push_back({{"path", ports[i].strPath},
+                            {"description", ports[i].strDescription},
+                            {"canOpen", permissions[i].bCanOpen},
+                            {"group", permissions[i].strGroup}});
+        PrintOut(list.dump() + "\n");
+        return ExitOk;
+    }
     std::string out;
     for (const SSerialPort& port : ports)
         out += port.strPath + "\t" + port.strDescription + "\n";
@@ -595,7 +643,7 @@ SCommandGrammar GrammarOf(const SDeviceSyntax& syntax)
 }
 
 const CliCommand g_commands[] = {
-    {"ports", GrammarOf(kPortsSyntax), "ports", "list the serial ports with their descriptions",
+    {"ports", GrammarOf(kPortsSyntax), "ports [--json]", "list the serial ports with their descriptions",
      DeviceCommandTexts::HelpPorts, RunPorts},
     {"info", GrammarOf(kInfoSyntax), "info [--json]", "print the information record of the DRAXO",
      DeviceCommandTexts::HelpInfo, RunInfo},
