@@ -11,7 +11,7 @@ namespace
 {
 constexpr const char* kNoteOne = "You cannot open %s: it belongs to the group \"%s\", and you are "
                                  "not in it.";
-constexpr const char* kNoteMany = "You cannot open %s and %d more ports: they belong to the group "
+constexpr const char* kNoteMany = "You cannot open %s and %d more %s: they belong to the group "
                                   "\"%s\", and you are not in it.";
 constexpr const char* kFix = " To use them: sudo usermod -aG %s %s, then log in again.";
 
@@ -76,7 +76,8 @@ std::string PortGroupNote(const std::vector<SPortPermission>& ports, const std::
     if (group.empty())
         return std::string();
     const std::string note = more == 0 ? StrFormat(kNoteOne, first.c_str(), group.c_str())
-                                       : StrFormat(kNoteMany, first.c_str(), more, group.c_str());
+                                       : StrFormat(kNoteMany, first.c_str(), more,
+                                                   more == 1 ? "port" : "ports", group.c_str());
     return note + StrFormat(kFix, group.c_str(), user.empty() ? "$USER" : user.c_str());
 }
 
