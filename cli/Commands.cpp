@@ -243,7 +243,8 @@ const CliCommand g_commands[] = {
      CliTexts::HelpPayload, RunPayload},
 };
 
-const CliCommandTable g_tables[] = {ProjectCommands(), DeviceCommands(), WorkbookCommands()};
+const CliCommandTable g_tables[] = {ProjectCommands(), DeviceCommands(), TeachCommands(),
+                                     WorkbookCommands()};
 } // namespace
 
 SCommandGrammar Operands(size_t count)

@@ -17,6 +17,12 @@ namespace DeviceCommandTexts
     "                 /dev/ttyUSB0 or /dev/serial/by-id/..., or tcp:HOST:PORT (any TCP port)\n"   \
     "  --group G      group number, 0 to 15\n"                                                    \
     "  --unit U       unit number, 0 to 4095 (\"--unit G,U\" is short for both)\n"             \
+    "  -q, --quiet    errors only on stderr: no progress bar, no notes\n"                       \
+    "  -v, --verbose  the port and unit first, then every step on a line of its own\n"          \
+    "  --trace        every frame sent and received on stderr, one line each: the time since\n" \
+    "                 the start, sent or received, the length, the message code and what it\n"  \
+    "                 asks for, the result of the reply's check, and the bytes in hex; an\n"    \
+    "                 exchange without a whole reply says why (time-out, line failed)\n"      \
     "What is not given comes from the communication settings the desktop program saved last\n"   \
     "(the settings file of organisation DRAXO, application 1.0: ~/.config/DRAXO/1.0.conf, or\n"   \
     "$XDG_CONFIG_HOME/DRAXO/1.0.conf; the environment variable ZORVE_SETTINGS names another\n"   \
@@ -26,13 +32,7 @@ namespace DeviceCommandTexts
     "\n"                                                                                           \
     "On a terminal a progress bar with the current action runs on stderr. Messages go to\n"       \
     "stderr, each failure of the line headed by the port or HOST:PORT it happened on; Ctrl-C\n"  \
-    "cancels the request in flight.\n"                                                          \
-    "  -q, --quiet    errors only on stderr: no progress bar, no notes\n"                       \
-    "  -v, --verbose  the port and unit first, then every step on a line of its own\n"          \
-    "  --trace        every frame sent and received on stderr, one line each: the time since\n" \
-    "                 the start, sent or received, the length, the message code and what it\n"  \
-    "                 asks for, the result of the reply's check, and the bytes in hex; an\n"    \
-    "                 exchange without a whole reply says why (time-out, line failed)\n"
+    "cancels the request in flight.\n"
 
 #define ZORVE_DEVICE_EXIT_HELP                                                                     \
     "Exit status: 0 on success, 1 when the command failed (the reason is on stderr), 2 when\n"    \
@@ -127,9 +127,9 @@ inline constexpr const char* HelpRead =
     "Reads the project stored in the DRAXO (system attributes and every program) and writes it\n"
     "to OUT.zrv; a folder that cannot take the file is reported before the device is read.\n"
     "When the read fails part-way nothing is written and the exit status is 1; an existing\n"
-    "OUT.zrv stays as it was. Programs the project cannot take (a number or name twice, the\n"
-    "size limit) are left out and listed on stderr; the file is written then, with exit\n"
-    "status 1.\n" ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
+    "OUT.zrv stays as it was. The same holds when programs of the DRAXO cannot be taken into\n"
+    "a project (a damaged image, a number or name twice, the size limit): they are listed on\n"
+    "stderr, and nothing is written.\n" ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
 
 inline constexpr const char* HelpCompare =
     "Usage: zorve-cli compare FILE.zrv [CONNECTION]\n"
@@ -151,10 +151,12 @@ inline constexpr const char* HelpCompare =
     ZORVE_DEVICE_CONNECTION_HELP;
 
 inline constexpr const char* HelpAutoZero =
-    "Usage: zorve-cli autozero [CONNECTION]\n"
+    "Usage: zorve-cli autozero [--yes] [CONNECTION]\n"
     "\n"
     "Makes the DRAXO take its current position as the new zero (the machine offset) and prints\n"
-    "the new zero position as one number. The DRAXO refuses while the shaft turns.\n"
+    "the new zero position as one number. The DRAXO refuses while the shaft turns. Without\n"
+    "--yes the command asks first when its standard input is a terminal (any answer but y\n"
+    "keeps the zero, exit status 1), and refuses (exit status 2) when it is not.\n"
     ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
 
 inline constexpr const char* HelpIo =
@@ -207,6 +209,8 @@ inline constexpr const char* StdinTwice = "standard input (\"-\") can be only on
 inline constexpr const char* QuietAndVerbose = "give -q/--quiet or -v/--verbose, not both";
 inline constexpr const char* ClearNeedsYes =
     "not cleared: standard input is not a terminal to ask on; give --yes to clear";
+inline constexpr const char* AutoZeroNeedsYes =
+    "the zero was not moved: standard input is not a terminal to ask on; give --yes to move it";
 
 // Messages of the commands.
 inline constexpr const char* Port = "port ";
@@ -221,6 +225,7 @@ inline constexpr const char* KvxMasterMeansEnd =
     ": the master unit in front of the DRAXO, or the DRAXO itself when it is attached directly";
 inline constexpr const char* ClearPrompt = " [y/N] ";
 inline constexpr const char* ClearDeclined = "not cleared";
+inline constexpr const char* AutoZeroDeclined = "the zero was not moved";
 inline constexpr const char* Cancelled = "cancelled";
 inline constexpr const char* CannotOpen = "cannot open ";
 inline constexpr const char* CannotWrite = "cannot write ";

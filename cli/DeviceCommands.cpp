@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "BackupFolder.h"
+#include "BackupTexts.h"
 #include "BackupTransfer.h"
 #include "CommProgress.h"
 #include "DeviceCommandTexts.h"
@@ -22,6 +23,8 @@
 #include "ProjectIo.h"
 #include "ReadSequence.h"
 #include "StandardStreams.h"
+#include "TextUtil.h"
+#include "TransferOutcome.h"
 #include "file/ProjectFile.h"
 #include "TransferSequence.h"
 #include "ZORVEApp.h"
@@ -44,7 +47,7 @@ constexpr SDeviceSyntax kTransferSyntax{FlagStations | FlagBackup | FlagVerify, 
 constexpr SDeviceSyntax kReadSyntax{FlagNone, 1};
 constexpr SDeviceSyntax kCompareSyntax{FlagNone, 1};
 constexpr SDeviceSyntax kBackupsSyntax{FlagNoConnection | FlagBackup, 0};
-constexpr SDeviceSyntax kAutoZeroSyntax{FlagNone, 0};
+constexpr SDeviceSyntax kAutoZeroSyntax{FlagYes, 0};
 constexpr SDeviceSyntax kIoSyntax{FlagJson | FlagWatch, 0};
 constexpr SDeviceSyntax kFirmwareSyntax{FlagNone, 1};
 
@@ -190,11 +193,11 @@ int RunInfo(const CCommandLine& args)
     return ExitOk;
 }
 
-// The question the desktop program asks before clearing, on the terminal. Anything but yes
-// (including end of input or Ctrl-C) keeps the memory.
-bool AskToClear()
+// A question the desktop program asks before it changes the device, on the terminal. Anything
+// but yes (including end of input or Ctrl-C) is no.
+bool AskYes(const char* question)
 {
-    std::fprintf(stderr, "%s%s", DeviceText::ClearQuestion, Texts::ClearPrompt);
+    std::fprintf(stderr, "%s%s", question, Texts::ClearPrompt);
     std::fflush(stderr);
     char answer[64] = {};
     if (std::fgets(answer, sizeof answer, stdin) == nullptr)
@@ -221,7 +224,7 @@ int RunClear(const CCommandLine& args)
     {
         if (isatty(STDIN_FILENO) != 1)
             return Usage("clear", Texts::ClearNeedsYes);
-        if (!AskToClear())
+        if (!AskYes(DeviceText::ClearQuestion))
         {
             session.Print(Texts::ClearDeclined);
             return ExitFailed;
@@ -239,18 +242,69 @@ std::string StationText(const SDeviceStation& station)
     return std::to_string(station.group) + "," + std::to_string(station.unit);
 }
 
-// One transfer with the backup the command line asks for; the backup's path goes to stderr.
-ESequenceResult TransferWithBackup(CDeviceSession& session, const SDeviceOptions& options)
+// A word the shell takes as it is.
+std::string ShellWord(const std::string& text)
+{
+    const bool plain =
+        !text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                "0123456789/._-+,:=@%") == std::string::npos;
+    if (plain)
+        return text;
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The command line that puts the backup back on the unit the transfer went to.
+std::string RestoreCommand(CDeviceSession& session, const STransferOutcome& outcome)
+{
+    return "zorve-cli transfer " + ShellWord(outcome.strBackup) + " --port " +
+           ShellWord(FormatPortName(session.Link().GetPortName())) + " --unit " +
+           std::to_string(outcome.nGroup) + "," + std::to_string(outcome.nUnit);
+}
+
+// One transfer with the backup the command line asks for. The lines come as things happen: the
+// backup's path once it is saved, then the transfer's messages, then how it ended (a summary, or
+// the state the DRAXO is left in and the command that restores its backup).
+STransferOutcome TransferWithBackup(CDeviceSession& session, const SDeviceOptions& options)
 {
     CBackupTransferSequence sequence(session.Link());
     sequence.SetBackup(!options.noBackup);
     if (options.backupFolder)
         sequence.SetBackupFolder(*options.backupFolder);
-    const ESequenceResult result = session.Drive(sequence);
+    session.SetStepHandler(
+        [&session, &sequence](int step)
+        {
+            if (step == CBackupTransferSequence::STEP_BACKUP)
+                session.Note(Texts::BackupKept + sequence.GetBackupFile());
+        });
+    session.SetActionHandler(
+        [&session, &sequence](const std::string& action)
+        {
+            if (!sequence.GetBackupSkipped().empty() && action == sequence.GetBackupSkipped())
+                session.Print(action);
+        });
+    session.Drive(sequence);
+    session.SetStepHandler(nullptr);
+    session.SetActionHandler(nullptr);
     session.ClearProgress();
-    if (!sequence.GetBackupFile().empty())
-        session.Note(Texts::BackupKept + sequence.GetBackupFile());
-    return result;
+    const STransferOutcome outcome = DescribeTransfer(sequence);
+    if (outcome.eResult == ESequenceResult::Succeeded)
+        session.Note(TransferOutcome::SuccessSummary(outcome));
+    return outcome;
+}
+
+// After a transfer that did not succeed: its reason, then what the DRAXO holds now.
+void PrintTransferFailure(CDeviceSession& session, const STransferOutcome& outcome)
+{
+    if (outcome.eResult == ESequenceResult::Cancelled)
+        session.Print(Texts::Cancelled);
+    else
+        session.PrintFailure();
+    if (outcome.NeedsRecovery())
+        session.Print(TransferOutcome::RecoveryText(
+            outcome, StrFormat(BackupText::RestoreHintCli, RestoreCommand(session, outcome).c_str())));
 }
 
 // theApp's project, kept across a read of the device into theApp.
@@ -285,8 +339,7 @@ struct SStoredFile
 // Reads the unit's project back and compares what it stores with what the file should leave
 // there. True when they are equal; otherwise each difference is printed and `reason` says why.
 // theApp keeps the file's project for the next unit.
-bool Verify(CDeviceSession& session, const SStoredFile& file, const std::string& unit,
-            std::string& reason)
+bool Verify(CDeviceSession& session, const SStoredFile& file, std::string& reason)
 {
     CKeptProject kept;
     session.ClearProgress();
@@ -304,7 +357,7 @@ bool Verify(CDeviceSession& session, const SStoredFile& file, const std::string&
         CompareProjects(file.attr, file.programs, theApp.m_sysAttr, theApp.m_programs);
     const std::vector<std::string> lines = DeviceCompare::Describe(diff);
     for (const std::string& line : lines)
-        session.Print(Texts::VerifyDifference + unit + line);
+        session.Print(Texts::VerifyDifference + line);
     if (!sequence.GetSkipped().empty())
     {
         reason = Texts::VerifyNotReadable;
@@ -336,13 +389,16 @@ int RunTransfer(const CCommandLine& args)
         DeviceCompare::AsStored(stored.attr, stored.programs);
     if (options.stations.empty())
     {
-        const ESequenceResult result = TransferWithBackup(session, options);
-        if (result != ESequenceResult::Succeeded)
-            return Failed(session, result);
+        const STransferOutcome outcome = TransferWithBackup(session, options);
+        if (outcome.eResult != ESequenceResult::Succeeded)
+        {
+            PrintTransferFailure(session, outcome);
+            return ExitFailed;
+        }
         if (!options.verify)
             return ExitOk;
         std::string reason;
-        if (!Verify(session, stored, std::string(), reason))
+        if (!Verify(session, stored, reason))
         {
             session.Print(reason);
             return ExitFailed;
@@ -362,20 +418,29 @@ int RunTransfer(const CCommandLine& args)
             continue;
         }
         session.SetAddress(station.group, station.unit);
-        const ESequenceResult result = TransferWithBackup(session, options);
+        // Several units on one line: every message says which one it is about.
+        session.SetUnitLabel(line);
+        const STransferOutcome outcome = TransferWithBackup(session, options);
+        const bool sent = outcome.eResult == ESequenceResult::Succeeded;
         std::string reason;
-        if (result == ESequenceResult::Succeeded && (!options.verify || Verify(session, stored, line + ": ", reason)))
+        if (sent && (!options.verify || Verify(session, stored, reason)))
             line += options.verify ? Texts::UnitVerified : Texts::UnitOk;
         else
         {
             allSent = false;
             line += Texts::UnitFailed;
-            if (result == ESequenceResult::Succeeded)
+            if (sent)
                 line += reason;
             else
-                line += result == ESequenceResult::Cancelled ? std::string(Texts::Cancelled)
-                                                             : session.FailureReason();
+                line += outcome.eResult == ESequenceResult::Cancelled
+                            ? std::string(Texts::Cancelled)
+                            : session.FailureReason();
+            if (outcome.NeedsRecovery())
+                session.Print(TransferOutcome::RecoveryText(
+                    outcome, StrFormat(BackupText::RestoreHintCli,
+                                       RestoreCommand(session, outcome).c_str())));
         }
+        session.SetUnitLabel({});
         PrintOut(line + "\n");
     }
     return allSent ? ExitOk : ExitFailed;
@@ -414,7 +479,9 @@ int RunRead(const CCommandLine& args)
         return ExitFailed;
     }
     std::vector<std::string> skipped;
-    if (!ReadDevice(session, skipped))
+    // A read that is not the whole project (programs left out included) is no copy of the
+    // device: the file, new or old, is left as it is.
+    if (!ReadDevice(session, skipped) || !skipped.empty())
     {
         session.Print(Texts::NothingWritten + options.files[0]);
         return ExitFailed;
@@ -436,8 +503,7 @@ int RunRead(const CCommandLine& args)
         session.Print(error);
         return ExitFailed;
     }
-    // The file holds what the project could take; the programs left out have been listed.
-    return skipped.empty() ? ExitOk : ExitFailed;
+    return ExitOk;
 }
 
 constexpr int ExitDifferent = 3;
@@ -508,6 +574,16 @@ int RunAutoZero(const CCommandLine& args)
     CDeviceSession session("autozero");
     if (!session.Connect(options))
         return ExitUsage;
+    if (!options.yes)
+    {
+        if (isatty(STDIN_FILENO) != 1)
+            return Usage("autozero", Texts::AutoZeroNeedsYes);
+        if (!AskYes(DeviceText::AutoZeroQuestion))
+        {
+            session.Print(Texts::AutoZeroDeclined);
+            return ExitFailed;
+        }
+    }
     CAutoZeroSequence sequence(session.Link());
     sequence.SetShowResult(false);
     const ESequenceResult result = session.Drive(sequence);
@@ -662,7 +738,7 @@ const CliCommand g_commands[] = {
      RunBackups},
     {"diff", DiffCommand::Grammar(), "diff A.zrv B.zrv", "list the differences between two project files",
      DiffCommand::Help, DiffCommand::Run},
-    {"autozero", GrammarOf(kAutoZeroSyntax), "autozero", "make the current position the new zero",
+    {"autozero", GrammarOf(kAutoZeroSyntax), "autozero [--yes]", "make the current position the new zero",
      DeviceCommandTexts::HelpAutoZero, RunAutoZero},
     {"io", GrammarOf(kIoSyntax), "io [--json] [--watch]", "read or watch the input/output status",
      DeviceCommandTexts::HelpIo, RunIo},

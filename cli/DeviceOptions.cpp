@@ -114,9 +114,9 @@ private:
                                              : name == "trace"     ? &SDeviceOptions::trace
                                              : name == "verify"    ? &SDeviceOptions::verify
                                                                    : nullptr;
-        if (target == nullptr)
-            return Fail(DeviceCommandTexts::UnknownOption + ("--" + name));
-        m_options.*target = true;
+        // A command's own options (its grammar took them) are the command's to read.
+        if (target != nullptr)
+            m_options.*target = true;
         return true;
     }
 

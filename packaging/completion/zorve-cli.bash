@@ -17,7 +17,8 @@ _zorve_cli()
     _init_completion -s || return
 
     local commands="new show size dump build export-csv import-csv payload ports info clear
-        transfer read compare backups diff autozero io firmware export-xlsx import-xlsx print"
+        transfer read compare backups diff autozero io firmware teach export-xlsx import-xlsx
+        print"
     if ((cword == 1)); then
         COMPREPLY=($(compgen -W "$commands -h --help -V --version" -- "$cur"))
         return
@@ -40,7 +41,8 @@ _zorve_cli()
         clear) options="--yes $connection" ;;
         transfer) options="--verify --backup --no-backup $connection" files=zrv ;;
         read | compare) options="$connection" files=zrv ;;
-        autozero) options="$connection" ;;
+        autozero) options="--yes $connection" ;;
+        teach) options="--program --index --on --off --dry-run $connection" files=zrv ;;
         io) options="--json --watch --interval $connection" ;;
         firmware) options="$connection" files=hex ;;
         *) return ;;
@@ -59,7 +61,7 @@ _zorve_cli()
             _filedir -d
             return
             ;;
-        --group | --unit | --interval | --program)
+        --group | --unit | --interval | --program | --index)
             return
             ;;
     esac

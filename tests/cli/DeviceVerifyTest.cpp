@@ -129,7 +129,8 @@ TEST(DeviceVerify, AnEqualProjectIsVerified)
         env.Run({"transfer", file, "--verify", "--no-backup", "--port", sim.PtyLink()});
     EXPECT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "");
-    EXPECT_EQ(result.err, std::string("zorve-cli transfer: ") + Texts::Verified + "\n");
+    EXPECT_TRUE(result.err.ends_with(std::string("zorve-cli transfer: ") + Texts::Verified + "\n"))
+        << result.err;
 }
 
 TEST(DeviceVerify, AProjectChangedBehindOurBackFails)

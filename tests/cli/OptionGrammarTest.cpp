@@ -47,7 +47,9 @@ std::vector<SCommandCase> EveryCommand()
         {"transfer", {"transfer", kExample, "--port", kNowhere}},
         {"read", {"read", "out.zrv", "--port", kNowhere}},
         {"compare", {"compare", kExample, "--port", kNowhere}},
-        {"autozero", {"autozero", "--port", kNowhere}},
+        {"autozero", {"autozero", "--yes", "--port", kNowhere}},
+        {"teach", {"teach", kExample, "--program", "1", "--index", "1", "--on", "--dry-run",
+                   "--port", kNowhere}},
         {"io", {"io", "--port", kNowhere}},
         {"firmware", {"firmware", "fw.hex", "--port", kNowhere}},
     };
