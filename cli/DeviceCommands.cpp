@@ -14,7 +14,6 @@
 #include "DeviceTexts.h"
 #include "FirmwareUpgrade.h"
 #include "IOMonitor.h"
-#include "Latin1.h"
 #include "DeviceSettings.h"
 #include "PanelLink.h"
 #include "PortAccess.h"
@@ -530,7 +529,7 @@ int RunCompare(const CCommandLine& args)
         CompareProjects(fileAttr, filePrograms, theApp.m_sysAttr, theApp.m_programs);
     std::string out;
     for (const std::string& line : DeviceCompare::Describe(diff))
-        out += Latin1::ToUtf8(line) + "\n";
+        out += DeviceFormat::Printable(line) + "\n";
     PrintOut(out);
     if (diff.bOrderDiffers)
         session.Note(Texts::OtherOrder);
@@ -699,8 +698,9 @@ int RunFirmware(const CCommandLine& args)
     if (result != ESequenceResult::Succeeded)
         return Failed(session, result);
     session.ClearProgress();
-    PrintOut(std::string(Texts::FileRevision) + RevisionText(letter, number) + "\n" +
-             Texts::DeviceRevision + check.GetInfo().GetExecRevisionText() + "\n");
+    PrintOut(std::string(Texts::FileRevision) + DeviceFormat::Printable(RevisionText(letter, number)) +
+             "\n" + Texts::DeviceRevision +
+             DeviceFormat::Printable(check.GetInfo().GetExecRevisionText()) + "\n");
 
     CFirmwareUploadSequence upload(session.Link());
     if (!upload.SelectFile(path))
