@@ -81,6 +81,7 @@ TEST_F(DeviceMenuTest, EveryDeviceCommandOpensItsWindow)
     {
         SCOPED_TRACE(c.id);
         m_messages.Clear();
+        m_messages.QueueAnswer(IDYES); // auto-zero's question; the others ask none
         // The link has been set to what this test wants before each command.
         UseTcp(sim);
         ShowRecorder shown;

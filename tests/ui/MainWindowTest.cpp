@@ -99,8 +99,11 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler)
             Shown(StrFormat(ShellText::NotAvailable, Plain(command.text).toLatin1().constData()));
         if (opensADialog.count(command.id) != 0)
             EXPECT_TRUE(sawModal);
+        // A command that changes the device may ask first; the box's default answer is no.
+        const bool askedFirst = m_messages.Count() > 0 &&
+                                (m_messages.All().front().flags & MB_TYPEMASK) == MB_YESNO;
         if (device.count(command.id) != 0)
-            EXPECT_TRUE(sawModal || saidNotAvailable);
+            EXPECT_TRUE(sawModal || saidNotAvailable || askedFirst);
         if (chart.count(command.id) != 0)
             EXPECT_EQ(saidNotAvailable, !m_frame->HasChart());
         const bool chartChanged = chart.count(command.id) != 0 && m_frame->HasChart();

@@ -72,6 +72,10 @@ void UpgradeFirmware(QWidget* parent)
 
 void AutoZero(QWidget* parent)
 {
+    // No is the default: a stray Enter must not move the zero.
+    if (AfxMessageBox(DeviceText::AutoZeroQuestion, MB_YESNO | MB_ICONQUESTION | MB_DEFBUTTON2) !=
+        IDYES)
+        return;
     CAutoZeroSequence seq;
     // The new zero position is told once the progress window is gone.
     seq.SetShowResult(false);
