@@ -281,8 +281,16 @@ configure_windows() {
 
 build_x86_64() {
     local dir=$OUT/x86_64
-    configure_windows x86_64-w64-mingw32 "$dir" "-DZORVE_PARTS=comm;app;device;exchange;cli" \
+    configure_windows x86_64-w64-mingw32 "$dir" "-DZORVE_PARTS=comm;sim;app;device;exchange;cli" \
         -DZORVE_BUILD_TESTS=OFF
+    cmake --build "$dir" -j "$JOBS" >&2
+}
+
+# The Qt-free suites that run under Wine (scripts/test-windows.sh), in a build of their own.
+build_x86_64_tests() {
+    local dir=$OUT/x86_64-tests
+    configure_windows x86_64-w64-mingw32 "$dir" "-DZORVE_PARTS=comm;sim;app;device;exchange;cli" \
+        -DZORVE_BUILD_TESTS=ON
     cmake --build "$dir" -j "$JOBS" >&2
 }
 
@@ -315,6 +323,11 @@ say "x86_64 programs built ($((SECONDS - start)) s)"
 start=$SECONDS
 build_i686
 say "i686 plug-in built ($((SECONDS - start)) s)"
+if [ "$WITH_TESTS" = 1 ]; then
+    start=$SECONDS
+    build_x86_64_tests
+    say "x86_64 test suites built ($((SECONDS - start)) s)"
+fi
 
 rm -rf "$DIST"
 cmake --install "$OUT/x86_64" --prefix "$DIST" >&2
