@@ -76,29 +76,6 @@ std::unique_ptr<QGuiApplication> MakeGuiApplication()
 
 namespace WorkbookPrint
 {
-bool LoadProject(const char* command, const std::string& path)
-{
-    std::string error;
-    std::vector<std::string> warnings;
-    if (auto* messages = dynamic_cast<CCapturingMessageService*>(&theApp.GetMessageService()))
-        messages->Clear();
-    CStagedInput input;
-    if (!input.Open(path, CProjectFile::MaxFileSize, error))
-    {
-        std::fprintf(stderr, "zorve-cli %s: %s\n", command, error.c_str());
-        return false;
-    }
-    if (!ProjectIo::Load(input.Path(), error, warnings))
-    {
-        std::fprintf(stderr, "zorve-cli %s: %s\n", command, input.Shown(error).c_str());
-        return false;
-    }
-    for (const std::string& warning : warnings)
-        std::fprintf(stderr, "zorve-cli %s: %s%s\n", command, CliTexts::Error,
-                     input.Shown(warning).c_str());
-    return warnings.empty();
-}
-
 SCommandGrammar Grammar()
 {
     SCommandGrammar grammar;
