@@ -9,7 +9,9 @@
 #include "QtMessageService.h"
 #include "SimProcess.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
+#include <QMessageBox>
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
@@ -33,6 +35,10 @@
 #include <mutex>
 #include <random>
 #include <thread>
+
+#include <execinfo.h>
+#include <pthread.h>
+#include <unistd.h>
 
 namespace
 {
@@ -69,13 +75,29 @@ std::chrono::seconds TimePerSeed()
 // A window that has not taken a step for this long has stopped answering.
 constexpr auto kStall = std::chrono::seconds(30);
 
-// Aborts the process, with the last steps taken, when the GUI thread stops taking steps.
+// Where the GUI thread is stuck: its stack, printed by the thread itself.
+void PrintStackAndAbort(int)
+{
+    void* frames[64];
+    const int count = backtrace(frames, 64);
+    static const char heading[] = "random input: the GUI thread is here:\n";
+    [[maybe_unused]] const ssize_t written = ::write(2, heading, sizeof heading - 1);
+    backtrace_symbols_fd(frames, count, 2);
+    std::abort();
+}
+
+// Aborts the process, with the last steps taken and the GUI thread's stack, when the GUI thread
+// stops taking steps.
 class CWatchdog
 {
 public:
     CWatchdog()
-        : m_thread([this] { Watch(); })
+        : m_gui(pthread_self()), m_thread([this] { Watch(); })
     {
+        struct sigaction action{};
+        action.sa_handler = PrintStackAndAbort;
+        sigemptyset(&action.sa_mask);
+        sigaction(SIGUSR2, &action, &m_oldUsr2);
     }
     ~CWatchdog()
     {
@@ -85,6 +107,7 @@ public:
         }
         m_wake.notify_all();
         m_thread.join();
+        sigaction(SIGUSR2, &m_oldUsr2, nullptr);
     }
     void Step(std::string what)
     {
@@ -116,11 +139,15 @@ private:
                 for (const std::string& step : m_steps)
                     std::fprintf(stderr, "  %s\n", step.c_str());
                 std::fflush(stderr);
+                pthread_kill(m_gui, SIGUSR2);
+                std::this_thread::sleep_for(std::chrono::seconds(5));
                 std::abort();
             }
         }
     }
 
+    pthread_t m_gui;
+    struct sigaction m_oldUsr2{};
     std::mutex m_mutex;
     std::condition_variable m_wake;
     bool m_bDone = false;
@@ -136,13 +163,6 @@ bool IsFileOrPrinterDialog(const QWidget* widget)
            widget->inherits("QPageSetupDialog");
 }
 
-void CloseWindow(QWidget* widget)
-{
-    if (auto* dialog = qobject_cast<QDialog*>(widget))
-        dialog->reject();
-    else
-        widget->close();
-}
 
 class RandomInput : public DeviceShellFixture
 {
@@ -183,6 +203,25 @@ protected:
     }
 
     QString Maybe(const QString& path) { return m_rng() % 3 == 0 ? QString() : path; }
+
+    // A question is answered with one of its buttons; other dialogs are cancelled, windows closed.
+    void CloseWindow(QWidget* widget)
+    {
+        if (auto* box = qobject_cast<QMessageBox*>(widget); box != nullptr && !box->buttons().isEmpty())
+        {
+            const QList<QAbstractButton*> buttons = box->buttons();
+            QAbstractButton* answer = buttons[Pick(static_cast<int>(buttons.size()))];
+            // At the end each answer in turn: whichever lets the window behind it close ("Ignore
+            // the changes?" Yes, "Save the changes?" No) comes up within a few tries.
+            if (m_bEnding)
+                answer = buttons[m_nAnswers++ % static_cast<int>(buttons.size())];
+            answer->click();
+        }
+        else if (auto* dialog = qobject_cast<QDialog*>(widget))
+            dialog->reject();
+        else
+            widget->close();
+    }
 
     // Every command of the menus but the one that closes the window.
     void Collect(QAction* action)
@@ -256,6 +295,12 @@ protected:
             if (++m_nClosing > 2000)
             {
                 ADD_FAILURE() << Name(front) << " does not close";
+                // Hidden, a dialog leaves its loop, so that the test's own can end.
+                for (QWidget* window : QApplication::topLevelWidgets())
+                {
+                    if (window != m_frame.get())
+                        window->hide();
+                }
                 return false;
             }
             if (front->objectName() != QLatin1String("busyWindow"))
@@ -471,6 +516,7 @@ protected:
     int m_modalSteps = 0;
     int m_nCommands = 0;
     int m_nClosing = 0;
+    int m_nAnswers = 0;
     std::set<std::string> m_seen;
     bool m_bEnding = false;
 };
