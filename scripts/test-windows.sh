@@ -60,7 +60,7 @@ gtest_suites() {
     for suite in "${SUITES[@]}"; do
         log=$WORK/$suite.log
         echo "----- $suite"
-        (cd build-windows/x86_64-tests/bin &&
+        (cd build-windows/x86_64/bin &&
             WINEPATH="$gcc_dir;/usr/x86_64-w64-mingw32/lib" $WINE64 "$suite.exe" 2>&1 | tr -d '\r' >"$log")
         n=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$log" | tail -n 1)
         passed=$((passed + ${n:-0}))
