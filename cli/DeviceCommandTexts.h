@@ -7,6 +7,23 @@ namespace DeviceCommandTexts
 // The help texts keep their lines as they are printed.
 // clang-format off
 // The connection options every device command takes, and the exit statuses they share.
+#if defined(_WIN32)
+#define ZORVE_DEVICE_CONNECTION_HELP                                                               \
+    "\n"                                                                                           \
+    "Connection:\n"                                                                                \
+    "  --port PORT    COM1 to COM256, or tcp:HOST:PORT (any TCP port)\n"                          \
+    "  --group G      group number, 0 to 15\n"                                                    \
+    "  --unit U       unit number, 0 to 4095 (\"--unit G,U\" is short for both)\n"             \
+    "What is not given comes from the communication settings the desktop program saved last\n"   \
+    "(the registry key HKEY_CURRENT_USER\\Software\\DRAXO\\1.0; the environment variable\n"     \
+    "ZORVE_SETTINGS names an INI file instead), else COM1, group 1, unit 1. The command line\n"   \
+    "never changes the settings.\n"                                                               \
+    "A DRAXO attached directly is always addressed as group 1, unit 1; group and unit select\n"  \
+    "the DRAXO behind a master unit.\n"                                                           \
+    "\n"                                                                                           \
+    "On a console a progress bar with the current action runs on stderr. Messages go to\n"       \
+    "stderr; Ctrl-C cancels the request in flight.\n"
+#else
 #define ZORVE_DEVICE_CONNECTION_HELP                                                               \
     "\n"                                                                                           \
     "Connection:\n"                                                                                \
@@ -24,6 +41,7 @@ namespace DeviceCommandTexts
     "\n"                                                                                           \
     "On a terminal a progress bar with the current action runs on stderr. Messages go to\n"       \
     "stderr; Ctrl-C cancels the request in flight.\n"
+#endif
 
 #define ZORVE_DEVICE_EXIT_HELP                                                                     \
     "Exit status: 0 on success, 1 when the command failed (the reason is on stderr), 2 when\n"    \
