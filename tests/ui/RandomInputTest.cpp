@@ -187,7 +187,7 @@ protected:
                     return Maybe(QString::fromStdString(m_dir.File("exported")) + request.suffix);
                 return Maybe(QString::fromStdString(m_dir.File(m_rng() % 2 ? "exported.csv" : "exported.xlsx")));
             });
-        ExchangeActions::SetFileOpener([](const QString&) {});
+        ExchangeActions::SetFileOpener([](const QString&) { return true; });
         m_frame->resize(1100, 760);
         m_frame->show();
         for (QAction* action : m_frame->menuBar()->actions())
