@@ -1,5 +1,6 @@
-// The line --trace prints for each frame: time stamp, direction, length, the decoded code (also
-// inside a pass-through frame and in an error reply), the check's result and the bytes.
+// What a device command tells about the line: the line --trace prints for each frame (time stamp,
+// direction, length, the decoded code, also inside a pass-through frame and in an error reply, the
+// check's result and the bytes), the trace of a run, -q and -v, and the port a failure names.
 #include "FrameTrace.h"
 #include "DeviceCommandTexts.h"
 #include "DeviceTestSupport.h"
