@@ -1,4 +1,3 @@
-// Who may open a port on a POSIX system: the device file's group and this process's rights.
 #include "PortAccess.h"
 
 #include <grp.h>
