@@ -336,9 +336,59 @@ bool ReadRecord(CStream& stream, uint64_t& offset, SRecord& record)
     return true;
 }
 
+constexpr uint16_t kLabel = 0x0204;
+constexpr uint16_t kLabel2 = 0x0004;
+constexpr uint16_t kRString = 0x00D6;
+constexpr uint16_t kFormat = 0x041E;
+constexpr uint16_t kFormat2 = 0x001E;
+
+// Whether the text a record carries fits into it. FreeXL copies as many characters as a text's
+// length says, from a buffer of the record's size, so a length past the end is refused first.
+// BIFF8 texts have a flags byte whose low bit makes the characters two bytes wide.
+bool TextFits(const SRecord& record, bool biff8)
+{
+    const unsigned char* d = record.data;
+    uint32_t need = 0;
+    switch (record.type)
+    {
+    case kLabel:
+    case kRString:
+        if (record.size < 8)
+            return false;
+        need = biff8 ? 9u + Get16(d + 6) * ((record.size > 8 && (d[8] & 0x01)) ? 2u : 1u)
+                     : 8u + Get16(d + 6);
+        break;
+    case kLabel2:
+        if (record.size < 8)
+            return false;
+        need = 8u + d[7];
+        break;
+    case kBoundSheet:
+        if (record.size < 7)
+            return false;
+        need = biff8 ? 8u + d[6] * ((record.size > 7 && (d[7] & 0x01)) ? 2u : 1u) : 7u + d[6];
+        break;
+    case kFormat:
+        if (record.size < 3)
+            return false;
+        need = biff8 ? 5u + Get16(d + 2) * ((record.size > 4 && (d[4] & 0x01)) ? 2u : 1u)
+                     : 3u + d[2];
+        break;
+    case kFormat2:
+        if (record.size < 1)
+            return false;
+        need = 1u + d[0];
+        break;
+    default:
+        return true;
+    }
+    return need <= record.size;
+}
+
 // What one worksheet from its BOF at `offset` claims: its dimension record, or the furthest
 // cell where it has none (FreeXL sizes the sheet from those then).
-bool SheetClaim(CStream& stream, uint64_t offset, uint32_t& rows, uint32_t& columns)
+bool SheetClaim(CStream& stream, uint64_t offset, bool biff8, uint32_t& rows, uint32_t& columns,
+                bool& textOverrun)
 {
     SRecord record;
     if (!ReadRecord(stream, offset, record) || !IsBof(record.type))
@@ -348,6 +398,8 @@ bool SheetClaim(CStream& stream, uint64_t offset, uint32_t& rows, uint32_t& colu
     {
         if (!ReadRecord(stream, offset, record))
             return false;
+        if (!TextFits(record, biff8))
+            textOverrun = true;
         const unsigned char* d = record.data;
         if (record.type == kEof)
             return true;
@@ -567,6 +619,8 @@ bool Read(const std::string& path, SClaim& claim, std::string& error)
     uint64_t offset = 0;
     if (!ReadRecord(stream, offset, record) || !IsBof(record.type))
         return CCompoundFile::Fail(error, "its workbook stream does not start as one");
+    const bool biff8 = record.size >= 2 && Get16(record.data) == 0x0600;
+    const char* overrun = "a text in its records runs past the record's end";
     std::vector<uint32_t> sheets;
     while (offset < stream.Size())
     {
@@ -574,6 +628,8 @@ bool Read(const std::string& path, SClaim& claim, std::string& error)
             return CCompoundFile::Fail(error, "its records are cut short");
         if (record.type == kEof)
             break;
+        if (!TextFits(record, biff8))
+            return CCompoundFile::Fail(error, overrun);
         if (record.type == kBoundSheet && record.size >= 6)
             sheets.push_back(Get32(record.data));
         if (record.type == kSst)
@@ -589,7 +645,10 @@ bool Read(const std::string& path, SClaim& claim, std::string& error)
         // A BIFF2 to BIFF4 file is a single sheet without globals.
         uint32_t rows = 0;
         uint32_t columns = 0;
-        SheetClaim(stream, 0, rows, columns);
+        bool textOverrun = false;
+        SheetClaim(stream, 0, biff8, rows, columns, textOverrun);
+        if (textOverrun)
+            return CCompoundFile::Fail(error, overrun);
         claim.cellTwice = static_cast<uint64_t>(rows) * columns <= kCheckedCells &&
                           CellTwice(stream, 0, rows, columns);
         claim.sheets = 1;
@@ -603,7 +662,10 @@ bool Read(const std::string& path, SClaim& claim, std::string& error)
         uint32_t rows = 0;
         uint32_t columns = 0;
         // A sheet whose records break off still counts with what it claimed before that.
-        SheetClaim(stream, at, rows, columns);
+        bool textOverrun = false;
+        SheetClaim(stream, at, biff8, rows, columns, textOverrun);
+        if (textOverrun)
+            return CCompoundFile::Fail(error, overrun);
         if (static_cast<uint64_t>(rows) * columns <= kCheckedCells && CellTwice(stream, at, rows, columns))
             claim.cellTwice = true;
         ++claim.sheets;

@@ -124,6 +124,8 @@ TEST_F(XlsDamageTest, BrokenCompoundFilesAreDamaged)
         // FreeXL would copy that many characters from past the end of its record.
         {"a shared text longer than its record", good.find("  Main  ") - 3,
          std::string("\xF0\xFF", 2), "shared texts run past their records"},
+        {"a cell's text longer than its record", good.find("caf\xE9") - 3,
+         std::string("\xFF\xFF", 2), "a text in its records runs past the record's end"},
     };
     for (const Case& c : cases)
     {
