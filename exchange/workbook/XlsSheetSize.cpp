@@ -388,32 +388,42 @@ bool TextFits(const SRecord& record, bool biff8)
 // What one worksheet from its BOF at `offset` claims: its dimension record, or the furthest
 // cell where it has none (FreeXL sizes the sheet from those then).
 bool SheetClaim(CStream& stream, uint64_t offset, bool biff8, uint32_t& rows, uint32_t& columns,
-                bool& textOverrun)
+                bool& damaged)
 {
     SRecord record;
     if (!ReadRecord(stream, offset, record) || !IsBof(record.type))
         return false;
     rows = columns = 0;
+    int dimensions = 0;
     while (offset < stream.Size())
     {
         if (!ReadRecord(stream, offset, record))
             return false;
         if (!TextFits(record, biff8))
-            textOverrun = true;
+            damaged = true;
         const unsigned char* d = record.data;
         if (record.type == kEof)
             return true;
         if (IsBof(record.type))
             return false;
-        if (record.type == kDimension && record.size >= 14)
+        if (record.type == kDimension || (record.type == kDimension2 && !biff8))
         {
-            rows = std::max(rows, Get32(d + 4));
-            columns = std::max<uint32_t>(columns, Get16(d + 10));
-        }
-        else if ((record.type == kDimension || record.type == kDimension2) && record.size >= 8)
-        {
-            rows = std::max<uint32_t>(rows, Get16(d + 2));
-            columns = std::max<uint32_t>(columns, Get16(d + 6));
+            // FreeXL sizes its cell table at each dimension record and trips over a second one,
+            // or one of another version's form: one, in this file's form, or the file is damaged.
+            const bool wide = record.size == 14 && record.type == kDimension;
+            if (++dimensions > 1 || (biff8 ? !wide : (record.size != 10 && record.size != 8)))
+            {
+                damaged = true;
+                continue;
+            }
+            const uint32_t first = wide ? Get32(d) : Get16(d);
+            const uint32_t end = wide ? Get32(d + 4) : Get16(d + 2);
+            const uint32_t firstColumn = Get16(d + (wide ? 8 : 4));
+            const uint32_t endColumn = Get16(d + (wide ? 10 : 6));
+            if (first > end || firstColumn > endColumn)
+                damaged = true;
+            rows = std::max(rows, end);
+            columns = std::max(columns, endColumn);
         }
         else if (record.type == kRow && record.size >= 6)
         {
@@ -621,6 +631,9 @@ bool Read(const std::string& path, SClaim& claim, std::string& error)
         return CCompoundFile::Fail(error, "its workbook stream does not start as one");
     const bool biff8 = record.size >= 2 && Get16(record.data) == 0x0600;
     const char* overrun = "a text in its records runs past the record's end";
+    const char* sheetDamaged =
+        "a worksheet's records do not hold together (a text past its record's end, or its size "
+        "given twice or in a form the format does not have)";
     std::vector<uint32_t> sheets;
     while (offset < stream.Size())
     {
@@ -645,10 +658,10 @@ bool Read(const std::string& path, SClaim& claim, std::string& error)
         // A BIFF2 to BIFF4 file is a single sheet without globals.
         uint32_t rows = 0;
         uint32_t columns = 0;
-        bool textOverrun = false;
-        SheetClaim(stream, 0, biff8, rows, columns, textOverrun);
-        if (textOverrun)
-            return CCompoundFile::Fail(error, overrun);
+        bool damaged = false;
+        SheetClaim(stream, 0, biff8, rows, columns, damaged);
+        if (damaged)
+            return CCompoundFile::Fail(error, sheetDamaged);
         claim.cellTwice = static_cast<uint64_t>(rows) * columns <= kCheckedCells &&
                           CellTwice(stream, 0, rows, columns);
         claim.sheets = 1;
@@ -662,10 +675,10 @@ bool Read(const std::string& path, SClaim& claim, std::string& error)
         uint32_t rows = 0;
         uint32_t columns = 0;
         // A sheet whose records break off still counts with what it claimed before that.
-        bool textOverrun = false;
-        SheetClaim(stream, at, biff8, rows, columns, textOverrun);
-        if (textOverrun)
-            return CCompoundFile::Fail(error, overrun);
+        bool damaged = false;
+        SheetClaim(stream, at, biff8, rows, columns, damaged);
+        if (damaged)
+            return CCompoundFile::Fail(error, sheetDamaged);
         if (static_cast<uint64_t>(rows) * columns <= kCheckedCells && CellTwice(stream, at, rows, columns))
             claim.cellTwice = true;
         ++claim.sheets;
