@@ -38,7 +38,7 @@ bool ReadXls(const std::string& path, CWorkbookSheet& sheet, std::string& error)
     if (!ec && fileSize > kMaxFileBytes)
     {
         error = StrFormat(WorkbookText::TooLarge,
-                          StrFormat("%ju bytes", static_cast<uintmax_t>(fileSize)).c_str());
+                          StrFormat("%llu bytes", static_cast<unsigned long long>(fileSize)).c_str());
         return false;
     }
     // FreeXL sizes its cell table from what the sheets claim, so the claims are checked first.

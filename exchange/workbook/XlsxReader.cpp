@@ -685,7 +685,7 @@ bool ReadXlsx(const std::string& path, CWorkbookSheet& sheet, std::string& error
     const auto fileSize = std::filesystem::file_size(path, ec);
     if (!ec && fileSize > kMaxFileBytes)
     {
-        error = TooLarge(StrFormat("%ju bytes", static_cast<uintmax_t>(fileSize)).c_str());
+        error = TooLarge(StrFormat("%llu bytes", static_cast<unsigned long long>(fileSize)).c_str());
         return false;
     }
     int zipError = 0;

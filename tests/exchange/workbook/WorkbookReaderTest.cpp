@@ -124,11 +124,13 @@ TEST_F(WorkbookReaderTest, FilesThatAreNoWorkbook)
     EXPECT_FALSE(WorkbookReader::Read(cutXls, m_sheet, m_error));
     EXPECT_FALSE(m_error.empty());
 
+#if !defined(_WIN32)
     // A pipe without a writer would block a reader that opens it.
     const std::string fifo = m_folder.File("pipe.xlsx");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(WorkbookReader::Read(fifo, m_sheet, m_error));
     EXPECT_EQ(m_error, WorkbookText::NotAFile);
+#endif
 
     EXPECT_FALSE(WorkbookReader::Read(m_folder.File("missing.xlsx"), m_sheet, m_error));
     EXPECT_FALSE(WorkbookReader::Read(m_folder.Path(), m_sheet, m_error));
