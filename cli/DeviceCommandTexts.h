@@ -9,6 +9,30 @@ namespace DeviceCommandTexts
 // The help texts keep their lines as they are printed.
 // clang-format off
 // The connection options every device command takes, and the exit statuses they share.
+#if defined(_WIN32)
+#define ZORVE_DEVICE_CONNECTION_HELP                                                               \
+    "\n"                                                                                           \
+    "Connection:\n"                                                                                \
+    "  --port PORT    COM1 to COM256, or tcp:HOST:PORT (any TCP port)\n"                          \
+    "  --group G      group number, 0 to 15\n"                                                    \
+    "  --unit U       unit number, 0 to 4095 (\"--unit G,U\" is short for both)\n"             \
+    "  -q, --quiet    errors only on stderr: no progress bar, no notes\n"                       \
+    "  -v, --verbose  the port and unit first, then every step on a line of its own\n"          \
+    "  --trace        every frame sent and received on stderr, one line each: the time since\n" \
+    "                 the start, sent or received, the length, the message code and what it\n"  \
+    "                 asks for, the result of the reply's check, and the bytes in hex; an\n"    \
+    "                 exchange without a whole reply says why (time-out, line failed)\n"      \
+    "What is not given comes from the communication settings the desktop program saved last\n"   \
+    "(the registry key HKEY_CURRENT_USER\\Software\\DRAXO\\1.0; the environment variable\n"     \
+    "ZORVE_SETTINGS names an INI file instead), else COM1, group 1, unit 1. The command line\n"   \
+    "never changes the settings.\n"                                                               \
+    "A DRAXO attached directly is always addressed as group 1, unit 1; group and unit select\n"  \
+    "the DRAXO behind a master unit.\n"                                                           \
+    "\n"                                                                                           \
+    "On a console a progress bar with the current action runs on stderr. Messages go to\n"       \
+    "stderr, each failure of the line headed by the port or HOST:PORT it happened on; Ctrl-C\n"  \
+    "cancels the request in flight.\n"
+#else
 #define ZORVE_DEVICE_CONNECTION_HELP                                                               \
     "\n"                                                                                           \
     "Connection:\n"                                                                                \
@@ -33,6 +57,7 @@ namespace DeviceCommandTexts
     "On a terminal a progress bar with the current action runs on stderr. Messages go to\n"       \
     "stderr, each failure of the line headed by the port or HOST:PORT it happened on; Ctrl-C\n"  \
     "cancels the request in flight.\n"
+#endif
 
 #define ZORVE_DEVICE_EXIT_HELP                                                                     \
     "Exit status: 0 on success, 1 when the command failed (the reason is on stderr), 2 when\n"    \
