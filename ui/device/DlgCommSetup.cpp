@@ -2,6 +2,8 @@
 
 #include "DeviceDialogParts.h"
 #include "DeviceDialogTexts.h"
+#include "DesktopPlatform.h"
+#include "SerialPortItems.h"
 #include "ZORVEApp.h"
 
 #include <QComboBox>
@@ -62,6 +64,8 @@ CDlgCommSetup::CDlgCommSetup(QWidget* parent, CPanelLink& link)
     m_device->setInsertPolicy(QComboBox::NoInsert);
     m_device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_device->setMinimumContentsLength(28);
+    m_portItems = new CSerialPortItems(m_device);
+    m_device->setModel(m_portItems);
     m_refresh = Button(DeviceDialogText::SetupRefresh, m_serialGroup);
     auto* deviceRow = new QHBoxLayout;
     deviceRow->addWidget(m_device, 1);
@@ -116,13 +120,7 @@ void CDlgCommSetup::RefreshPorts()
     const QString typed = m_device->currentText();
     m_ports = m_lister();
     const QSignalBlocker block(m_device);
-    m_device->clear();
-    for (const SSerialPort& port : m_ports)
-    {
-        m_device->addItem(QString::fromStdString(port.strPath));
-        m_device->setItemData(m_device->count() - 1, QString::fromStdString(port.strDescription),
-                              Qt::ToolTipRole);
-    }
+    m_portItems->SetPorts(m_ports);
     m_device->setEditText(typed);
     UpdateDescription();
 }
@@ -137,7 +135,7 @@ void CDlgCommSetup::OnPortChanged()
     const int com = bEthernet ? 1 : index + 1;
     m_device->lineEdit()->setPlaceholderText(
         Text(DeviceDialogText::SetupDeviceDefault)
-            .arg(QStringLiteral("/dev/ttyS%1").arg(com - 1), QStringLiteral("COM%1").arg(com)));
+            .arg(DesktopPlatform::UsualSerialDevice(com), QStringLiteral("COM%1").arg(com)));
     UpdateDescription();
 }
 

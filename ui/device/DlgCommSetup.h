@@ -9,6 +9,7 @@
 
 #include <vector>
 
+class CSerialPortItems;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -51,6 +52,7 @@ private:
     QComboBox* m_port = nullptr;
     QGroupBox* m_serialGroup = nullptr;
     QComboBox* m_device = nullptr;
+    CSerialPortItems* m_portItems = nullptr;
     QLabel* m_description = nullptr;
     QPushButton* m_refresh = nullptr;
     QGroupBox* m_ethernetGroup = nullptr;
