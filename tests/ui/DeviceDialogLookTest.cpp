@@ -15,6 +15,7 @@
 #include "TextProgressBar.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDir>
@@ -148,6 +149,15 @@ TEST_F(DeviceDialogLookTest, EveryDialog)
             });
         setup.DeviceList()->setEditText(QStringLiteral("/dev/ttyUSB0"));
         Look(setup, "comm-setup");
+        if (!m_folder.isEmpty())
+        {
+            // The open list, where each port is named with its description.
+            setup.DeviceList()->showPopup();
+            QWidget* popup = setup.DeviceList()->view()->window();
+            QTest::qWaitForWindowExposed(popup, 2000);
+            EXPECT_TRUE(popup->grab().save(m_folder + "/comm-setup-ports.png"));
+            setup.DeviceList()->hidePopup();
+        }
     }
 }
 
