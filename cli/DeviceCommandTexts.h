@@ -109,9 +109,9 @@ inline constexpr const char* HelpRead =
     "Reads the project stored in the DRAXO (system attributes and every program) and writes it\n"
     "to OUT.zrv; a folder that cannot take the file is reported before the device is read.\n"
     "When the read fails part-way nothing is written and the exit status is 1; an existing\n"
-    "OUT.zrv stays as it was. Programs the project cannot take (a number or name twice, the\n"
-    "size limit) are left out and listed on stderr; the file is written then, with exit\n"
-    "status 1.\n" ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
+    "OUT.zrv stays as it was. The same holds when programs of the DRAXO cannot be taken into\n"
+    "a project (a damaged image, a number or name twice, the size limit): they are listed on\n"
+    "stderr, and nothing is written.\n" ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
 
 inline constexpr const char* HelpCompare =
     "Usage: zorve-cli compare FILE.zrv [CONNECTION]\n"
@@ -133,10 +133,12 @@ inline constexpr const char* HelpCompare =
     ZORVE_DEVICE_CONNECTION_HELP;
 
 inline constexpr const char* HelpAutoZero =
-    "Usage: zorve-cli autozero [CONNECTION]\n"
+    "Usage: zorve-cli autozero [--yes] [CONNECTION]\n"
     "\n"
     "Makes the DRAXO take its current position as the new zero (the machine offset) and prints\n"
-    "the new zero position as one number. The DRAXO refuses while the shaft turns.\n"
+    "the new zero position as one number. The DRAXO refuses while the shaft turns. Without\n"
+    "--yes the command asks first when its standard input is a terminal (any answer but y\n"
+    "keeps the zero, exit status 1), and refuses (exit status 2) when it is not.\n"
     ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
 
 inline constexpr const char* HelpIo =
@@ -187,10 +189,13 @@ inline constexpr const char* UnknownOption = "unknown option ";
 inline constexpr const char* WrongFileCount = "wrong number of arguments";
 inline constexpr const char* ClearNeedsYes =
     "not cleared: standard input is not a terminal to ask on; give --yes to clear";
+inline constexpr const char* AutoZeroNeedsYes =
+    "the zero was not moved: standard input is not a terminal to ask on; give --yes to move it";
 
 // Messages of the commands.
 inline constexpr const char* ClearPrompt = " [y/N] ";
 inline constexpr const char* ClearDeclined = "not cleared";
+inline constexpr const char* AutoZeroDeclined = "the zero was not moved";
 inline constexpr const char* Cancelled = "cancelled";
 inline constexpr const char* CannotOpen = "cannot open ";
 inline constexpr const char* CannotWrite = "cannot write ";

@@ -2,6 +2,7 @@
 #include "Commands.h"
 
 #include "BackupFolder.h"
+#include "BackupTexts.h"
 #include "BackupTransfer.h"
 #include "CommProgress.h"
 #include "DeviceCommandTexts.h"
@@ -18,6 +19,8 @@
 #include "ProjectCompare.h"
 #include "ProjectIo.h"
 #include "ReadSequence.h"
+#include "TextUtil.h"
+#include "TransferOutcome.h"
 #include "TransferSequence.h"
 #include "ZORVEApp.h"
 
@@ -123,11 +126,11 @@ int RunInfo(const std::vector<std::string>& args)
     return ExitOk;
 }
 
-// The question the desktop program asks before clearing, on the terminal. Anything but yes
-// (including end of input or Ctrl-C) keeps the memory.
-bool AskToClear()
+// A question the desktop program asks before it changes the device, on the terminal. Anything
+// but yes (including end of input or Ctrl-C) is no.
+bool AskYes(const char* question)
 {
-    std::fprintf(stderr, "%s%s", DeviceText::ClearQuestion, Texts::ClearPrompt);
+    std::fprintf(stderr, "%s%s", question, Texts::ClearPrompt);
     std::fflush(stderr);
     char answer[64] = {};
     if (std::fgets(answer, sizeof answer, stdin) == nullptr)
@@ -154,7 +157,7 @@ int RunClear(const std::vector<std::string>& args)
     {
         if (isatty(STDIN_FILENO) != 1)
             return Usage("clear", Texts::ClearNeedsYes);
-        if (!AskToClear())
+        if (!AskYes(DeviceText::ClearQuestion))
         {
             session.Print(Texts::ClearDeclined);
             return ExitFailed;
@@ -172,18 +175,69 @@ std::string StationText(const SDeviceStation& station)
     return std::to_string(station.group) + "," + std::to_string(station.unit);
 }
 
-// One transfer with the backup the command line asks for; the backup's path goes to stderr.
-ESequenceResult TransferWithBackup(CDeviceSession& session, const SDeviceOptions& options)
+// A word the shell takes as it is.
+std::string ShellWord(const std::string& text)
+{
+    const bool plain =
+        !text.empty() && text.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ"
+                                                "0123456789/._-+,:=@%") == std::string::npos;
+    if (plain)
+        return text;
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+// The command line that puts the backup back on the unit the transfer went to.
+std::string RestoreCommand(CDeviceSession& session, const STransferOutcome& outcome)
+{
+    return "zorve-cli transfer " + ShellWord(outcome.strBackup) + " --port " +
+           ShellWord(FormatPortName(session.Link().GetPortName())) + " --unit " +
+           std::to_string(outcome.nGroup) + "," + std::to_string(outcome.nUnit);
+}
+
+// One transfer with the backup the command line asks for. The lines come as things happen: the
+// backup's path once it is saved, then the transfer's messages, then how it ended (a summary, or
+// the state the DRAXO is left in and the command that restores its backup).
+STransferOutcome TransferWithBackup(CDeviceSession& session, const SDeviceOptions& options)
 {
     CBackupTransferSequence sequence(session.Link());
     sequence.SetBackup(!options.noBackup);
     if (options.backupFolder)
         sequence.SetBackupFolder(*options.backupFolder);
-    const ESequenceResult result = session.Drive(sequence);
+    session.SetStepHandler(
+        [&session, &sequence](int step)
+        {
+            if (step == CBackupTransferSequence::STEP_BACKUP)
+                session.Print(Texts::BackupKept + sequence.GetBackupFile());
+        });
+    session.SetActionHandler(
+        [&session, &sequence](const std::string& action)
+        {
+            if (!sequence.GetBackupSkipped().empty() && action == sequence.GetBackupSkipped())
+                session.Print(action);
+        });
+    session.Drive(sequence);
+    session.SetStepHandler(nullptr);
+    session.SetActionHandler(nullptr);
     session.ClearProgress();
-    if (!sequence.GetBackupFile().empty())
-        session.Print(Texts::BackupKept + sequence.GetBackupFile());
-    return result;
+    const STransferOutcome outcome = DescribeTransfer(sequence);
+    if (outcome.eResult == ESequenceResult::Succeeded)
+        session.Print(TransferOutcome::SuccessSummary(outcome));
+    return outcome;
+}
+
+// After a transfer that did not succeed: its reason, then what the DRAXO holds now.
+void PrintTransferFailure(CDeviceSession& session, const STransferOutcome& outcome)
+{
+    if (outcome.eResult == ESequenceResult::Cancelled)
+        session.Print(Texts::Cancelled);
+    else
+        session.PrintFailure();
+    if (outcome.NeedsRecovery())
+        session.Print(TransferOutcome::RecoveryText(
+            outcome, StrFormat(BackupText::RestoreHintCli, RestoreCommand(session, outcome).c_str())));
 }
 
 int RunTransfer(const std::vector<std::string>& args)
@@ -199,8 +253,11 @@ int RunTransfer(const std::vector<std::string>& args)
         return ExitFailed;
     if (options.stations.empty())
     {
-        const ESequenceResult result = TransferWithBackup(session, options);
-        return result == ESequenceResult::Succeeded ? ExitOk : Failed(session, result);
+        const STransferOutcome outcome = TransferWithBackup(session, options);
+        if (outcome.eResult == ESequenceResult::Succeeded)
+            return ExitOk;
+        PrintTransferFailure(session, outcome);
+        return ExitFailed;
     }
     // One unit after the other; a unit that fails does not keep the others from their project.
     bool allSent = true;
@@ -214,16 +271,23 @@ int RunTransfer(const std::vector<std::string>& args)
             continue;
         }
         session.SetAddress(station.group, station.unit);
-        const ESequenceResult result = TransferWithBackup(session, options);
-        if (result == ESequenceResult::Succeeded)
+        // Several units on one line: every message says which one it is about.
+        session.SetUnitLabel(line);
+        const STransferOutcome outcome = TransferWithBackup(session, options);
+        if (outcome.eResult == ESequenceResult::Succeeded)
             line += Texts::UnitOk;
         else
         {
             allSent = false;
             line += Texts::UnitFailed;
-            line += result == ESequenceResult::Cancelled ? std::string(Texts::Cancelled)
-                                                         : session.FailureReason();
+            line += outcome.eResult == ESequenceResult::Cancelled ? std::string(Texts::Cancelled)
+                                                                 : session.FailureReason();
+            if (outcome.NeedsRecovery())
+                session.Print(TransferOutcome::RecoveryText(
+                    outcome, StrFormat(BackupText::RestoreHintCli,
+                                       RestoreCommand(session, outcome).c_str())));
         }
+        session.SetUnitLabel({});
         PrintOut(line + "\n");
     }
     return allSent ? ExitOk : ExitFailed;
@@ -262,7 +326,9 @@ int RunRead(const std::vector<std::string>& args)
         return ExitFailed;
     }
     std::vector<std::string> skipped;
-    if (!ReadDevice(session, skipped))
+    // A read that is not the whole project (programs left out included) is no copy of the
+    // device: the file, new or old, is left as it is.
+    if (!ReadDevice(session, skipped) || !skipped.empty())
     {
         session.Print(Texts::NothingWritten + options.files[0]);
         return ExitFailed;
@@ -273,8 +339,7 @@ int RunRead(const std::vector<std::string>& args)
         session.PrintUnlessShown(error);
         return ExitFailed;
     }
-    // The file holds what the project could take; the programs left out have been listed.
-    return skipped.empty() ? ExitOk : ExitFailed;
+    return ExitOk;
 }
 
 constexpr int ExitDifferent = 3;
@@ -342,11 +407,21 @@ int RunAutoZero(const std::vector<std::string>& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("autozero", args, {FlagNone, 0}, options, exitCode))
+    if (!ParseArgs("autozero", args, {FlagYes, 0}, options, exitCode))
         return exitCode;
     CDeviceSession session("autozero");
     if (!session.Connect(options))
         return ExitUsage;
+    if (!options.yes)
+    {
+        if (isatty(STDIN_FILENO) != 1)
+            return Usage("autozero", Texts::AutoZeroNeedsYes);
+        if (!AskYes(DeviceText::AutoZeroQuestion))
+        {
+            session.Print(Texts::AutoZeroDeclined);
+            return ExitFailed;
+        }
+    }
     CAutoZeroSequence sequence(session.Link());
     sequence.SetShowResult(false);
     const ESequenceResult result = session.Drive(sequence);
@@ -496,7 +571,7 @@ const CliCommand g_commands[] = {
      RunBackups},
     {"diff", AnyArgumentCount, "diff A.zrv B.zrv", "list the differences between two project files",
      DiffCommand::Help, DiffCommand::Run},
-    {"autozero", AnyArgumentCount, "autozero", "make the current position the new zero",
+    {"autozero", AnyArgumentCount, "autozero [--yes]", "make the current position the new zero",
      DeviceCommandTexts::HelpAutoZero, RunAutoZero},
     {"io", AnyArgumentCount, "io [--json] [--watch]", "read or watch the input/output status",
      DeviceCommandTexts::HelpIo, RunIo},

@@ -120,7 +120,9 @@ ESequenceResult CDeviceSession::Drive(CDeviceSequence& sequence)
 void CDeviceSession::Print(const std::string& text)
 {
     // The project's texts (program names in a message) are Latin-1; the terminal reads UTF-8.
-    m_progress.PrintLine("zorve-cli " + m_strCommand + ": " + Latin1::ToUtf8(text));
+    m_progress.PrintLine("zorve-cli " + m_strCommand + ": " +
+                         (m_strUnit.empty() ? std::string() : m_strUnit + ": ") +
+                         Latin1::ToUtf8(text));
 }
 
 void CDeviceSession::PrintUnlessShown(const std::string& text)
@@ -165,6 +167,14 @@ void CDeviceSession::OnAction(const std::string& strText)
     // A new step starts with a plain bar; only the firmware data step writes on it.
     m_progress.SetShowText(false);
     m_progress.SetAction(strText);
+    if (m_onAction)
+        m_onAction(strText);
+}
+
+void CDeviceSession::OnStepDone(int nStep)
+{
+    if (m_onStep)
+        m_onStep(nStep);
 }
 
 void CDeviceSession::OnProgress(int nPercent)

@@ -51,6 +51,15 @@ public:
     void ClearProgress() { m_progress.Clear(); }
     CTerminalProgress& Progress() { return m_progress; }
 
+    // Called when a step of the driven sequence is done, and with every action line.
+    void SetStepHandler(std::function<void(int)> handler) { m_onStep = std::move(handler); }
+    void SetActionHandler(std::function<void(const std::string&)> handler)
+    {
+        m_onAction = std::move(handler);
+    }
+    // Put before every message ("2,5"), while several units share one run; empty for none.
+    void SetUnitLabel(const std::string& label) { m_strUnit = label; }
+
     // Called with every reading of an I/O monitor this session drives.
     void SetReadingHandler(std::function<void(const IOStatus&)> handler)
     {
@@ -62,6 +71,7 @@ public:
 
     // ISequenceObserver / IIOMonitorObserver
     void OnAction(const std::string& strText) override;
+    void OnStepDone(int nStep) override;
     void OnProgress(int nPercent) override;
     void OnProgressText(const std::string& strText) override;
     void OnReading(const IOStatus& status) override;
@@ -75,4 +85,7 @@ private:
     std::string m_strLastBox;
     bool m_bActionAfterBox = false;
     std::function<void(const IOStatus&)> m_onReading;
+    std::function<void(int)> m_onStep;
+    std::function<void(const std::string&)> m_onAction;
+    std::string m_strUnit;
 };

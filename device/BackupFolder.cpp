@@ -126,6 +126,19 @@ bool ParseFileName(const std::string& name, SBackupEntry& entry)
             sequence < 2)
             return false;
     }
+    // Only the program's own spelling: "draxo-01-001-..." is somebody else's file.
+    std::string own = StrFormat("draxo-%d-%d-%s-%s", group, unit, date.c_str(), time.c_str());
+    if (sequence > 1)
+        own += StrFormat("-%d", sequence);
+    if (own + suffix != name)
+        return false;
+    const auto field = [](const std::string& text, std::size_t from, std::size_t count)
+    { return std::atoi(text.substr(from, count).c_str()); };
+    const int month = field(date, 4, 2);
+    const int day = field(date, 6, 2);
+    if (month < 1 || month > 12 || day < 1 || day > 31 || field(time, 0, 2) > 23 ||
+        field(time, 2, 2) > 59 || field(time, 4, 2) > 60)
+        return false;
     entry.strFileName = name;
     entry.nGroup = group;
     entry.nUnit = unit;
@@ -159,6 +172,17 @@ std::string NewBackupPath(const std::string& folder, int group, int unit, std::t
     }
 }
 
+namespace
+{
+// A backup is a regular file of our name; a symlink is not one, wherever it points.
+bool IsBackupFile(const fs::directory_entry& item, SBackupEntry& entry)
+{
+    std::error_code ec;
+    return fs::is_regular_file(item.symlink_status(ec)) && !ec &&
+           ParseFileName(item.path().filename().string(), entry);
+}
+} // namespace
+
 std::vector<SBackupEntry> List(const std::string& folder)
 {
     std::vector<SBackupEntry> entries;
@@ -166,7 +190,7 @@ std::vector<SBackupEntry> List(const std::string& folder)
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     {
         SBackupEntry entry;
-        if (!it->is_regular_file(ec) || !ParseFileName(it->path().filename().string(), entry))
+        if (!IsBackupFile(*it, entry))
             continue;
         entry.strPath = it->path().string();
         entry.nFileSize = it->file_size(ec);
@@ -185,27 +209,51 @@ std::vector<SBackupEntry> List(const std::string& folder)
     return entries;
 }
 
-int Prune(const std::string& folder, int group, int unit, std::size_t keep)
+int Prune(const std::string& folder, int group, int unit, std::size_t keep,
+          const std::string& justWritten)
 {
-    std::vector<SBackupEntry> mine;
+    struct SMine
+    {
+        fs::path path;
+        fs::file_time_type written;
+        std::string stamp;
+    };
+    std::vector<SMine> mine;
+    bool sawJustWritten = false;
     std::error_code ec;
+    const fs::path protectedPath =
+        justWritten.empty() ? fs::path() : fs::path(justWritten).lexically_normal();
     for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec))
     {
         SBackupEntry entry;
-        if (it->is_regular_file(ec) && ParseFileName(it->path().filename().string(), entry) &&
-            entry.nGroup == group && entry.nUnit == unit)
+        if (!IsBackupFile(*it, entry) || entry.nGroup != group || entry.nUnit != unit)
+            continue;
+        if (!protectedPath.empty() &&
+            (it->path().lexically_normal() == protectedPath ||
+             fs::equivalent(it->path(), protectedPath, ec)))
         {
-            entry.strPath = it->path().string();
-            mine.push_back(std::move(entry));
+            sawJustWritten = true;
+            continue;
         }
+        std::error_code timeError;
+        const fs::file_time_type written = it->last_write_time(timeError);
+        if (timeError)
+            continue; // a file whose age cannot be told is not ours to judge
+        mine.push_back({it->path(), written, entry.strStamp});
     }
-    if (mine.size() <= keep)
+    const std::size_t room = sawJustWritten ? (keep > 0 ? keep - 1 : 0) : keep;
+    if (mine.size() <= room)
         return 0;
     std::sort(mine.begin(), mine.end(),
-              [](const SBackupEntry& a, const SBackupEntry& b) { return a.strStamp > b.strStamp; });
+              [](const SMine& a, const SMine& b)
+              {
+                  if (a.written != b.written)
+                      return a.written > b.written;
+                  return a.stamp > b.stamp;
+              });
     int removed = 0;
-    for (std::size_t i = keep; i < mine.size(); ++i)
-        if (fs::remove(mine[i].strPath, ec))
+    for (std::size_t i = room; i < mine.size(); ++i)
+        if (fs::remove(mine[i].path, ec))
             ++removed;
     return removed;
 }

@@ -4,7 +4,11 @@
 //
 // One file per backup: "draxo-G-U-YYYYMMDD-HHMMSS.zrv" (group, unit, local date and time; a
 // second backup of the same unit within one second gets "-2", "-3", ... before ".zrv"). The
-// folder keeps the newest MAX_PER_UNIT files of each unit; files of other names are never touched.
+// folder keeps the newest MAX_PER_UNIT files of each unit, newest by the time they were written:
+// a name's date is only what the clock said, and a clock that once ran ahead (or files copied in
+// from another PC) must not make the backup just written the first to go. Only regular files
+// whose names are exactly of that form count; look-alikes, symlinks and anything else are never
+// touched.
 
 #include <cstdint>
 #include <ctime>
@@ -18,7 +22,7 @@ struct SBackupEntry
     int nGroup = 0;
     int nUnit = 0;
     std::string strDate;         // "2026-12-18 19:23:45", as the name gives it
-    std::string strStamp;        // "20261218-192345-0002": orders the backups of one unit
+    std::string strStamp;        // "20261218-192345-0002": the name's order
     int nPrograms = -1;          // from the file's program count; -1 when it cannot be read
     std::uint64_t nFileSize = 0; // bytes
 };
@@ -34,7 +38,8 @@ std::string DefaultFolder(std::string& error);
 
 // The name a backup of that unit made at `when` gets (without a uniqueness suffix).
 std::string FileName(int group, int unit, std::time_t when, int sequence = 1);
-// Parses a name of FileName's form; false for any other file.
+// Parses a name exactly as FileName writes it (no leading zeros, a real date and time); false
+// for any other file.
 bool ParseFileName(const std::string& name, SBackupEntry& entry);
 
 // Creates the folder (and its parents) when missing. False with `error`.
@@ -44,6 +49,8 @@ std::string NewBackupPath(const std::string& folder, int group, int unit, std::t
 
 // Every backup in the folder, newest first (by the time in the name). Missing folder: none.
 std::vector<SBackupEntry> List(const std::string& folder);
-// Removes the oldest backups of that unit beyond `keep`; returns how many went.
-int Prune(const std::string& folder, int group, int unit, std::size_t keep = MAX_PER_UNIT);
+// Removes the backups of that unit beyond the newest `keep` (by write time); `justWritten`, when
+// given, is never removed and counts as the newest. Returns how many went.
+int Prune(const std::string& folder, int group, int unit, std::size_t keep = MAX_PER_UNIT,
+          const std::string& justWritten = {});
 } // namespace BackupFolder

@@ -4,6 +4,7 @@
 #include "BackupTexts.h"
 #include "DeviceTexts.h"
 #include "MessageService.h"
+#include "ProgramReadLimits.h"
 #include "TextUtil.h"
 #include "TransferPlan.h"
 #include "file/AtomicFile.h"
@@ -18,6 +19,7 @@ CBackupTransferSequence::CBackupTransferSequence(CPanelLink& link)
 void CBackupTransferSequence::OnStart()
 {
     m_strBackupFile.clear();
+    m_strSkipped.clear();
     m_bDeviceEmpty = false;
     m_images = SDeviceImages();
     m_nAnnounced = 0;
@@ -30,7 +32,7 @@ void CBackupTransferSequence::OnStart()
     // A project that cannot be sent is refused by the transfer itself, before the device is read.
     STransferPlan plan;
     std::string error;
-    if (!BuildTransferPlan(plan, error))
+    if (!HasGivenPlan() && !BuildTransferPlan(plan, error))
     {
         StartTransfer();
         return;
@@ -113,6 +115,16 @@ void CBackupTransferSequence::BackupSysAttr()
                   FailBackup(StrFormat(BackupText::KeepFailed, BackupText::SysAttrDamaged));
                   return;
               }
+              if (attr.GetProgramCount() > ProgramReadLimits::MAX_PROGRAM_COUNT)
+              {
+                  FailBackup(StrFormat(
+                      BackupText::KeepFailed,
+                      StrFormat(DeviceText::ReadTooManyPrograms,
+                                static_cast<int>(attr.GetProgramCount()),
+                                static_cast<int>(ProgramReadLimits::MAX_PROGRAM_COUNT))
+                          .c_str()));
+                  return;
+              }
               m_nAnnounced = static_cast<int>(attr.GetProgramCount());
               Progress(100);
               if (m_nAnnounced == 0)
@@ -126,6 +138,7 @@ void CBackupTransferSequence::BackupProgramStart()
 {
     m_image.clear();
     m_bySequence = 0;
+    m_nBlock = 0;
     m_wSelector = m_images.programs.empty() ? 0x0000 : 0xFFFF;
     Action(StrFormat(BackupText::ReadingProgramForBackup,
                      static_cast<int>(m_images.programs.size() + 1), m_nAnnounced));
@@ -135,29 +148,40 @@ void CBackupTransferSequence::BackupProgramStart()
 void CBackupTransferSequence::BackupBlock()
 {
     const std::uint8_t byFlags = m_bySequence == 0 ? 1 : 0;
-    Issue(MSG_READ_PROGRAM,
+    IssueQuietly(MSG_READ_PROGRAM,
           {m_bySequence, byFlags, static_cast<std::uint8_t>(m_wSelector >> 8),
            static_cast<std::uint8_t>(m_wSelector & 0xFF)},
           [this](bool bOk)
           {
+              // A DRAXO left by a transfer that failed after the clear announces programs it
+              // never received, and refuses to start the first of them. That is no project worth
+              // keeping (its own earlier backup is), and no reason to refuse the transfer that
+              // mends it.
+              if (!bOk && m_nBlock == 0 && m_link.m_dwLastError == DEVICE_NO_SUCH_PROGRAM)
+              {
+                  SkipIncomplete();
+                  return;
+              }
+              if (!bOk)
+                  m_link.ShowCommError(m_link.m_dwLastError);
               // However much the device announces or keeps sending, a backup never holds more
               // than a device can.
-              const std::size_t limit = MAX_PROJECT_SIZE - SYSATTR_IMAGE_SIZE;
-              const std::size_t room =
-                  std::min(CPanelLink::PROGRAM_BUFFER, limit - std::min(m_nReceived, limit));
               bool bLast = false;
-              if (!bOk || !m_link.TakeProgramBlock(m_bySequence, m_wSelector, m_image, room, bLast))
+              if (!bOk || !m_link.TakeProgramBlock(m_bySequence, m_wSelector, m_image,
+                                                   ProgramReadLimits::ProgramRoom(m_nReceived),
+                                                   bLast, m_nBlock))
               {
                   FailBackup(BackupText::ReadFailed);
                   return;
               }
               ++m_bySequence;
+              ++m_nBlock;
               if (!bLast)
               {
                   BackupBlock();
                   return;
               }
-              m_nReceived += m_image.size();
+              m_nReceived += std::max(m_image.size(), ProgramReadLimits::MIN_PROGRAM_IMAGE);
               m_images.programs.push_back(std::move(m_image));
               m_image.clear();
               const int read = static_cast<int>(m_images.programs.size());
@@ -167,6 +191,14 @@ void CBackupTransferSequence::BackupBlock()
               else
                   SaveBackup();
           });
+}
+
+void CBackupTransferSequence::SkipIncomplete()
+{
+    m_strSkipped = StrFormat(BackupText::IncompleteSkipped,
+                             static_cast<int>(m_images.programs.size()), m_nAnnounced);
+    Action(m_strSkipped);
+    StartTransfer();
 }
 
 void CBackupTransferSequence::SaveBackup()
@@ -197,7 +229,7 @@ void CBackupTransferSequence::SaveBackup()
         return;
     }
     m_strBackupFile = path;
-    BackupFolder::Prune(m_strResolvedFolder, group, unit, m_nKeep);
+    BackupFolder::Prune(m_strResolvedFolder, group, unit, m_nKeep, path);
     StepDone(STEP_BACKUP);
     Action(StrFormat(BackupText::BackupSaved, path.c_str()));
     StartTransfer();

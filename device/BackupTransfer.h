@@ -2,7 +2,10 @@
 // A transfer that first keeps what the device holds: when the device holds a project it is read
 // (system attributes and every program, nothing cleared yet) and saved as a project file in the
 // backups folder, then the transfer runs as usual. A backup that cannot be read or saved stops
-// the sequence before the device is cleared, with the reason on the action line.
+// the sequence before the device is cleared, with the reason on the action line. A device that
+// holds fewer programs than its system attributes announce (what a transfer that failed after
+// the clear leaves) gets no backup: the one taken before that transfer is what is worth keeping,
+// and the transfer goes on to mend the device.
 //
 // The backup is on by default; SetBackup(false) makes this a plain transfer. The dialog and
 // zorve-cli drive it like any sequence (DeviceSequence.h); GetBackupFile() names the file once
@@ -34,6 +37,12 @@ public:
     // was found empty (nothing to keep).
     const std::string& GetBackupFile() const { return m_strBackupFile; }
     bool WasDeviceEmpty() const { return m_bDeviceEmpty; }
+    // Why no backup was made of a device that held something (its project was incomplete);
+    // empty otherwise.
+    const std::string& GetBackupSkipped() const { return m_strSkipped; }
+
+    // The device's answer to the first block of a program it does not hold.
+    static constexpr std::uint32_t DEVICE_NO_SUCH_PROGRAM = 24;
 
 protected:
     void OnStart() override;
@@ -44,6 +53,7 @@ private:
     void BackupProgramStart();
     void BackupBlock();
     void SaveBackup();
+    void SkipIncomplete();
     void FailBackup(const std::string& strReason);
     void StartTransfer();
 
@@ -53,10 +63,12 @@ private:
     std::size_t m_nKeep;
     std::string m_strBackupFile;
     bool m_bDeviceEmpty = false;
+    std::string m_strSkipped;
 
     SDeviceImages m_images;
     int m_nAnnounced = 0;
     std::uint8_t m_bySequence = 0;
+    std::size_t m_nBlock = 0;
     std::uint16_t m_wSelector = 0;
     std::vector<std::uint8_t> m_image;
     std::size_t m_nReceived = 0;

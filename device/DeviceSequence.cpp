@@ -45,6 +45,7 @@ bool CDeviceSequence::Start()
         return false;
     m_bCancel = false;
     m_pending = nullptr;
+    m_bPendingQuiet = false;
     m_timed = nullptr;
     m_eResult = ESequenceResult::Running;
     if (!m_link.Acquire(this) || m_link.IsRequestRunning())
@@ -110,7 +111,8 @@ void CDeviceSequence::Step()
         {
             if (!m_link.IsRequestFinished() || (!m_bCancel && m_link.RestartAfterLateReply()))
                 return;
-            const bool bOk = m_link.EndRequest(m_bCancel);
+            const bool bOk = m_link.EndRequest(m_bCancel || m_bPendingQuiet);
+            m_bPendingQuiet = false;
             Continuation next = std::move(m_pending);
             m_pending = nullptr;
             if (m_bCancel)
@@ -178,6 +180,14 @@ void CDeviceSequence::Issue(std::uint8_t byCode, std::vector<std::uint8_t> data,
         return;
     }
     m_pending = std::move(next);
+}
+
+void CDeviceSequence::IssueQuietly(std::uint8_t byCode, std::vector<std::uint8_t> data,
+                                   Continuation next)
+{
+    Issue(byCode, std::move(data), std::move(next));
+    if (m_pending)
+        m_bPendingQuiet = true;
 }
 
 void CDeviceSequence::After(std::chrono::steady_clock::time_point at, std::function<void()> next)

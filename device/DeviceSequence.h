@@ -70,6 +70,9 @@ protected:
     // shown on failure). A cancelled sequence never reaches `next`.
     void Issue(std::uint8_t byCode, std::vector<std::uint8_t> data, Continuation next);
     void Issue(std::uint8_t byCode, Continuation next) { Issue(byCode, {}, std::move(next)); }
+    // The same, but a failed status is not shown: `next` decides (m_link.m_dwLastError holds it,
+    // m_link.ShowCommError shows it).
+    void IssueQuietly(std::uint8_t byCode, std::vector<std::uint8_t> data, Continuation next);
     // Runs `next` on a later Poll, not before `at` (pacing).
     void After(std::chrono::steady_clock::time_point at, std::function<void()> next);
     // Ends the sequence: releases the link, tells the observer.
@@ -104,6 +107,7 @@ private:
     std::atomic<bool> m_bStarted{false};
     std::atomic<ESequenceResult> m_eResult{ESequenceResult::Running};
     Continuation m_pending;     // waits for the running request
+    bool m_bPendingQuiet = false;
     std::function<void()> m_timed;
     std::chrono::steady_clock::time_point m_timedAt{};
 

@@ -37,7 +37,12 @@ inline constexpr const char* ReadProgramBadSequence =
 inline constexpr const char* ReadProgramBadNumber =
     "Program Number does not match while reading program";
 inline constexpr const char* ReadProgramTooLong =
-    "The DRAXO sent more program data than a project can hold; the read is stopped.";
+    "The DRAXO sent more program data than a program or a project can hold; the read is stopped.";
+inline constexpr const char* ReadProgramEndless =
+    "The DRAXO sent %d blocks of one program without its last one; no program needs more. The "
+    "read is stopped.";
+inline constexpr const char* ReadTooManyPrograms =
+    "The DRAXO announces %d programs; a project holds at most %d. The read is stopped.";
 inline constexpr const char* LinkInUse =
     "Another device operation is running. Wait until it ends, or cancel it.";
 
@@ -79,6 +84,9 @@ inline constexpr const char* ReadProgramsErrorAction = "Error in reading user pr
 inline constexpr const char* ReadProgramsErrorBox = "Error in reading user program";
 inline constexpr const char* ReadPartial = "Only %d of %d programs were read from the DRAXO.";
 inline constexpr const char* ReadSkippedHead = "These programs from the DRAXO were left out:";
+// Many programs left out make one line instead of a line each.
+inline constexpr const char* ReadSkippedMany =
+    "%d programs from the DRAXO were left out; the first: %s";
 inline constexpr const char* ReadSkippedLine = "Program %u \"%s\": %s";
 inline constexpr const char* ReadSkippedDamaged = "its image is damaged (length or checksum)";
 inline constexpr const char* ReadSetPointsLeftOut = "Program %u \"%s\": %d setpoint(s) left out: %s";
@@ -95,6 +103,10 @@ inline constexpr const char* ClearQuestion =
     "program from the panel.  \n\nDo you want to continue? ";
 inline constexpr const char* NotAnEncoder = "Device type is not an Encoder";
 inline constexpr const char* NewZeroPosition = "New Zero Position is %u";
+// Asked before the zero moves: every angle of every program counts from it.
+inline constexpr const char* AutoZeroQuestion =
+    "The DRAXO will take its present shaft position as the new machine zero; every setpoint "
+    "angle then counts from there.\n\nDo you want to continue?";
 inline constexpr const char* AutoZeroFailed = "Unable to do Auto Zero Machine Offset.";
 inline constexpr const char* ReadIOFailed = "Unable to read Input/Output Status.";
 inline constexpr const char* MonitorReadFailed = "Unable to get IO Status from DRAXO";

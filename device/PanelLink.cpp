@@ -2,6 +2,7 @@
 
 #include "DeviceTexts.h"
 #include "MessageService.h"
+#include "ProgramReadLimits.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
 
@@ -521,7 +522,7 @@ bool CPanelLink::TakeAutoZero(std::uint32_t& dwOffset)
 
 bool CPanelLink::TakeProgramBlock(std::uint8_t bySequence, std::uint16_t wSelector,
                                   std::vector<std::uint8_t>& image, std::size_t maxImage,
-                                  bool& bLast)
+                                  bool& bLast, std::size_t nBlock)
 {
     if (m_dwReplyLen < 5)
     {
@@ -544,8 +545,14 @@ bool CPanelLink::TakeProgramBlock(std::uint8_t bySequence, std::uint16_t wSelect
         AfxMessageBox(DeviceText::ReadProgramTooLong, MB_OK | MB_ICONSTOP);
         return false;
     }
-    image.insert(image.end(), m_byReply + 5, m_byReply + m_dwReplyLen);
     bLast = m_byReply[1] == 2 || m_byReply[1] == 3;
+    if (!bLast && nBlock + 1 >= ProgramReadLimits::MAX_PROGRAM_BLOCKS)
+    {
+        AfxMessageBox(StrFormat(DeviceText::ReadProgramEndless, static_cast<int>(nBlock + 1)),
+                      MB_OK | MB_ICONSTOP);
+        return false;
+    }
+    image.insert(image.end(), m_byReply + 5, m_byReply + m_dwReplyLen);
     return true;
 }
 
@@ -622,7 +629,7 @@ bool CPanelLink::ReadProgram(std::vector<std::uint8_t>& image, std::uint32_t* pd
     const std::uint16_t wSelector = bFirst ? 0x0000 : 0xFFFF;
     std::uint8_t bySequence = 0;
     std::uint8_t byFlags = 1;
-    for (;;)
+    for (std::size_t nBlock = 0;; ++nBlock)
     {
         const std::uint8_t ask[4] = {bySequence, byFlags, static_cast<std::uint8_t>(wSelector >> 8),
                                      static_cast<std::uint8_t>(wSelector & 0xFF)};
@@ -632,7 +639,8 @@ bool CPanelLink::ReadProgram(std::vector<std::uint8_t>& image, std::uint32_t* pd
             return false;
         }
         bool bLast = false;
-        if (!TakeProgramBlock(bySequence, wSelector, image, start + PROGRAM_BUFFER, bLast))
+        if (!TakeProgramBlock(bySequence, wSelector, image,
+                              start + ProgramReadLimits::MAX_PROGRAM_IMAGE, bLast, nBlock))
             return false;
         if (pdwTotal != nullptr)
             *pdwTotal = static_cast<std::uint32_t>(image.size() - start);

@@ -131,8 +131,11 @@ public:
     bool TakeAutoZero(std::uint32_t& dwOffset);
     // One program-read block: sequence and selector must match, at least 5 bytes; the program
     // bytes are appended to `image` unless that would pass `maxImage`. bLast tells the end.
+    // `nBlock` counts the program's blocks from 0: a program with more than any needs
+    // (ProgramReadLimits) is refused.
     bool TakeProgramBlock(std::uint8_t bySequence, std::uint16_t wSelector,
-                          std::vector<std::uint8_t>& image, std::size_t maxImage, bool& bLast);
+                          std::vector<std::uint8_t>& image, std::size_t maxImage, bool& bLast,
+                          std::size_t nBlock = 0);
 
     // --- device operations (blocking) ---
     bool GetInfo(DeviceInfo& info);
@@ -151,7 +154,7 @@ public:
     // must have been prepared by ExecuteBoot.
     bool UploadFirmware(const std::string& strPath);
 
-    // Largest program image one read collects.
+    // Largest program image one read collects (ProgramReadLimits bounds it further).
     static constexpr std::size_t PROGRAM_BUFFER = 128 * 1024;
 
 private:

@@ -2,6 +2,7 @@
 
 #include "DeviceTexts.h"
 #include "MessageService.h"
+#include "ProgramReadLimits.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
 
@@ -57,6 +58,22 @@ bool InRange(const CSystemAttributes& attr)
 
 CReadSequence::CReadSequence(CPanelLink& link) : CDeviceSequence(link) {}
 
+std::string CReadSequence::SkippedText(const std::vector<std::string>& skipped)
+{
+    if (skipped.size() <= MAX_SKIPPED_LINES)
+    {
+        std::string text = DeviceText::ReadSkippedHead;
+        for (const std::string& line : skipped)
+            text += "\n" + line;
+        return text;
+    }
+    std::string first;
+    for (std::size_t i = 0; i < SKIPPED_NAMED; ++i)
+        first += (i > 0 ? "; " : "") + skipped[i];
+    return StrFormat(DeviceText::ReadSkippedMany, static_cast<int>(skipped.size()),
+                     (first + "; ...").c_str());
+}
+
 void CReadSequence::OnStart()
 {
     m_nAnnounced = 0;
@@ -97,6 +114,15 @@ void CReadSequence::ReadSysAttr()
                   Fail(DeviceText::SysAttrInterpretError, DeviceText::SysAttrInterpretError);
                   return;
               }
+              if (attr.GetProgramCount() > ProgramReadLimits::MAX_PROGRAM_COUNT)
+              {
+                  const std::string text =
+                      StrFormat(DeviceText::ReadTooManyPrograms,
+                                static_cast<int>(attr.GetProgramCount()),
+                                static_cast<int>(ProgramReadLimits::MAX_PROGRAM_COUNT));
+                  Fail(text, text.c_str());
+                  return;
+              }
               theApp.m_sysAttr = attr;
               m_nAnnounced = static_cast<int>(attr.GetProgramCount());
               Action(DeviceText::ReadingPrograms);
@@ -116,6 +142,7 @@ void CReadSequence::ReadProgramStart()
 {
     m_image.clear();
     m_bySequence = 0;
+    m_nBlock = 0;
     m_wSelector = m_nRead == 0 ? 0x0000 : 0xFFFF;
     Action(StrFormat(DeviceText::ReadingProgram, m_nRead + 1, m_nAnnounced));
     ReadBlock();
@@ -137,18 +164,16 @@ void CReadSequence::ReadBlock()
               }
               // Neither one program nor the whole project may outgrow what a device can hold,
               // whatever the device announces or however long it keeps sending.
-              const std::size_t projectRoom =
-                  MAX_PROJECT_SIZE - SYSATTR_IMAGE_SIZE - std::min<std::size_t>(
-                                                              m_nReceived, MAX_PROJECT_SIZE -
-                                                                               SYSATTR_IMAGE_SIZE);
-              const std::size_t room = std::min(CPanelLink::PROGRAM_BUFFER, projectRoom);
               bool bLast = false;
-              if (!m_link.TakeProgramBlock(m_bySequence, m_wSelector, m_image, room, bLast))
+              if (!m_link.TakeProgramBlock(m_bySequence, m_wSelector, m_image,
+                                           ProgramReadLimits::ProgramRoom(m_nReceived), bLast,
+                                           m_nBlock))
               {
                   FailPrograms();
                   return;
               }
               ++m_bySequence;
+              ++m_nBlock;
               if (bLast)
                   ProgramArrived();
               else
@@ -158,7 +183,8 @@ void CReadSequence::ReadBlock()
 
 void CReadSequence::ProgramArrived()
 {
-    m_nReceived += m_image.size();
+    // An empty or tiny image still costs the device a program's room.
+    m_nReceived += std::max(m_image.size(), ProgramReadLimits::MIN_PROGRAM_IMAGE);
     if (!IsProgramImageIntact(m_image.data(), m_image.size()))
     {
         CProgram damaged;
@@ -211,8 +237,5 @@ void CReadSequence::ShowSkipped()
 {
     if (m_skipped.empty())
         return;
-    std::string text = DeviceText::ReadSkippedHead;
-    for (const std::string& line : m_skipped)
-        text += "\n" + line;
-    AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+    AfxMessageBox(SkippedText(m_skipped), MB_OK | MB_ICONWARNING);
 }

@@ -32,6 +32,12 @@ public:
     // True when the whole project arrived (the result is Succeeded).
     bool IsComplete() const { return GetResult() == ESequenceResult::Succeeded; }
 
+    // The one message about the programs left out: a line each when they are few, else one line
+    // with their count and the first few.
+    static constexpr std::size_t MAX_SKIPPED_LINES = 10;
+    static constexpr std::size_t SKIPPED_NAMED = 3;
+    static std::string SkippedText(const std::vector<std::string>& skipped);
+
 protected:
     void OnStart() override;
 
@@ -47,6 +53,7 @@ private:
     int m_nAnnounced = 0;
     int m_nRead = 0;
     std::uint8_t m_bySequence = 0;
+    std::size_t m_nBlock = 0;
     std::uint16_t m_wSelector = 0;
     std::vector<std::uint8_t> m_image;
     std::size_t m_nReceived = 0;

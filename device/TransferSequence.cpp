@@ -11,10 +11,15 @@ void CTransferSequence::OnStart()
 {
     m_nProgramsSent = 0;
     m_nRequestsDone = 0;
+    m_eDeviceState = EDeviceState::Untouched;
+    m_nGroup = m_link.m_byGroup;
+    m_nUnit = m_link.m_wUnit;
     // Everything is checked and encoded before the device is touched: a project that cannot be
     // sent must not cost the device the project it holds.
     std::string error;
-    if (!BuildTransferPlan(m_plan, error))
+    if (m_bPlanGiven)
+        m_plan = m_given;
+    else if (!BuildTransferPlan(m_plan, error))
     {
         Fail(error, StrFormat(DeviceText::TransferRefused, error.c_str()).c_str());
         return;
@@ -32,6 +37,8 @@ void CTransferSequence::OnStart()
 
 void CTransferSequence::GetInfo()
 {
+    m_nGroup = m_link.m_byGroup;
+    m_nUnit = m_link.m_wUnit;
     RequireDraxo(STEP_INFO, DeviceText::TransferNotDraxoBox, [this] { Clear(); });
 }
 
@@ -39,14 +46,22 @@ void CTransferSequence::Clear()
 {
     Action(DeviceText::ClearingMemory);
     Progress(0);
+    m_eDeviceState = EDeviceState::ClearSent;
     Issue(MSG_CLEAR_MEMORY,
           [this](bool bOk)
           {
+              // A refusal is the device's own answer: it kept its memory. Without any answer it
+              // may have cleared it all the same.
+              const std::uint32_t status = m_link.m_dwLastError;
+              if (!bOk && status != COMM_TIMEOUT && status != COMM_CHECKSUM_ERROR &&
+                  status != COMM_IO_ERROR && status != COMM_ABORTED && status != COMM_WRONG_CODE)
+                  m_eDeviceState = EDeviceState::Untouched;
               if (!bOk)
               {
                   Fail(DeviceText::ClearErrorAction);
                   return;
               }
+              m_eDeviceState = EDeviceState::Cleared;
               StepDone(STEP_CLEAR);
               Progress(100);
               LoadStart();

@@ -26,8 +26,29 @@ public:
     // Programs whose every block the device accepted.
     int GetProgramsSent() const { return m_nProgramsSent; }
 
+    // How far the device was changed: untouched, the clear sent without its answer (it may have
+    // been cleared), or cleared.
+    enum class EDeviceState
+    {
+        Untouched,
+        ClearSent,
+        Cleared,
+    };
+    EDeviceState GetDeviceState() const { return m_eDeviceState; }
+    // The unit the transfer addressed (group 1, unit 1 for a DRAXO attached directly).
+    int GetGroup() const { return m_nGroup; }
+    int GetUnit() const { return m_nUnit; }
+
+    // A plan made beforehand (a backup's own images) is sent instead of the open project's.
+    void SetPlan(STransferPlan plan)
+    {
+        m_given = std::move(plan);
+        m_bPlanGiven = true;
+    }
+
 protected:
     void OnStart() override;
+    bool HasGivenPlan() const { return m_bPlanGiven; }
 
 private:
     void GetInfo();
@@ -38,6 +59,11 @@ private:
     void LoadEnd();
 
     STransferPlan m_plan;
+    STransferPlan m_given;
+    bool m_bPlanGiven = false;
+    EDeviceState m_eDeviceState = EDeviceState::Untouched;
+    int m_nGroup = 1;
+    int m_nUnit = 1;
     int m_nProgramsSent = 0;
     std::size_t m_nRequestsDone = 0;
 };

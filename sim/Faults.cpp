@@ -106,7 +106,9 @@ std::optional<SFault> ParseFaultBody(const std::string& text, std::string& error
         fault.eKind = EFault::Short;
     else if (kind == "nolast")
         fault.eKind = EFault::NoLast;
-    else if (kind == "overcount")
+    else if (kind == "hollow")
+        fault.eKind = EFault::Hollow;
+    else if (kind == "overcount" || kind == "blank")
     {
         long extra = 0;
         if (parts.size() != 2 || !ParseNumber(parts[1], 65535, extra) || extra == 0)
@@ -114,7 +116,7 @@ std::optional<SFault> ParseFaultBody(const std::string& text, std::string& error
             error = texts::kBadFault + text;
             return std::nullopt;
         }
-        fault.eKind = EFault::Overcount;
+        fault.eKind = kind == "blank" ? EFault::Blank : EFault::Overcount;
         fault.wExtraPrograms = static_cast<std::uint16_t>(extra);
         return fault;
     }
@@ -198,6 +200,15 @@ std::uint32_t CFaults::DelayMs() const
         if (fault.eKind == EFault::Delay)
             total += fault.dwDelayMs;
     return m_pShared ? total + m_pShared->DelayMs() : total;
+}
+
+std::uint16_t CFaults::BlankPrograms() const
+{
+    unsigned total = m_pShared ? m_pShared->BlankPrograms() : 0;
+    for (const auto& fault : m_faults)
+        if (fault.eKind == EFault::Blank)
+            total += fault.wExtraPrograms;
+    return static_cast<std::uint16_t>(std::min(total, 65535u));
 }
 
 std::uint16_t CFaults::ExtraPrograms() const

@@ -21,6 +21,8 @@ enum class EFault
     Short,     // a reply carries one data byte fewer than the host needs
     NoLast,    // program-read replies never carry the last flag
     Overcount, // the system attributes read back announce more programs than the device holds
+    Hollow,    // program-read replies say "more blocks" and carry no program bytes
+    Blank,     // the device holds that many more programs, each an empty image
 };
 
 struct SFault
@@ -30,7 +32,7 @@ struct SFault
     std::uint8_t byError = 0; // error number for EFault::Error
     long nRemaining = -1;     // requests it still applies to, -1 for no limit
     std::uint32_t dwDelayMs = 0;
-    std::uint16_t wExtraPrograms = 0; // for EFault::Overcount
+    std::uint16_t wExtraPrograms = 0; // for EFault::Overcount and EFault::Blank
     int nStation = -1; // address word of the one station it applies to ("@G,U"), -1 for all
 };
 
@@ -52,6 +54,8 @@ public:
     std::uint32_t DelayMs() const;
     // Programs the system attributes announce beyond those the device holds.
     std::uint16_t ExtraPrograms() const;
+    // Empty programs the device answers beyond those it holds (announced as well).
+    std::uint16_t BlankPrograms() const;
 
 private:
     std::vector<SFault> m_faults;

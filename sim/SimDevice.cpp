@@ -276,7 +276,7 @@ CSimDevice::SReply CSimDevice::ReadSysAttr(const SFrame& request, CFaults& fault
     if (request.data != Bytes{0x00, 0x01})
         return Refuse(request.byCode, kErrInvalidDataByte, note, "read selector");
     Bytes image = m_memory.sysAttr.empty() ? DefaultSysAttrImage() : m_memory.sysAttr;
-    if (const std::uint16_t extra = faults.ExtraPrograms(); extra != 0)
+    if (const std::uint16_t extra = faults.ExtraPrograms() + faults.BlankPrograms(); extra != 0)
     {
         const auto count =
             static_cast<std::uint16_t>(GetBE(image, kSysAttrProgramCount, 2) + extra);
@@ -378,6 +378,15 @@ CSimDevice::SReply CSimDevice::ReadProgram(const SFrame& request, CFaults& fault
         if (index >= m_memory.programs.size())
         {
             m_bReading = false;
+            if (index < m_memory.programs.size() + faults.BlankPrograms())
+            {
+                // One block, first and last, with no image bytes at all.
+                m_bReadStarted = true;
+                m_nReadIndex = index;
+                note = "fault blank: empty program " + std::to_string(index + 1);
+                return SReply{code, Bytes{seq, static_cast<std::uint8_t>(kFlagFirst | kFlagLast),
+                                          d[2], d[3], 0}};
+            }
             return Refuse(code, kErrInvalidDataByte, note, "no such program");
         }
         m_bReadStarted = true;
@@ -396,6 +405,12 @@ CSimDevice::SReply CSimDevice::ReadProgram(const SFrame& request, CFaults& fault
     m_byReadSeq = seq;
 
     const Bytes& image = m_memory.programs[m_nReadIndex];
+    if (faults.Take(EFault::Hollow, code))
+    {
+        note = "fault hollow: more blocks, no bytes";
+        return SReply{code, Bytes{seq, static_cast<std::uint8_t>((flags & kFlagFirst) ? kFlagFirst : 0),
+                                  d[2], d[3], image[7]}};
+    }
     // Without its last flag the read goes on past the image, with blocks of erased flash.
     const bool endless = faults.Take(EFault::NoLast, code);
     Bytes chunk(kReadBlockSize, 0xFF);

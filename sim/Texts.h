@@ -91,6 +91,10 @@ fault to the next N requests with that code, without N it applies to every one):
                                  the program the device sends blocks of FF bytes
   --fault overcount:K            the system attributes read back announce K programs more than
                                  the device holds (reading the one beyond gets error 24)
+  --fault hollow:36[:N]          program-read replies say "more blocks" and carry no program
+                                 bytes, without end
+  --fault blank:K                the device holds K more programs, each an empty image in one
+                                 block (announced in the system attributes as well)
   --fault delay:MS               wait MS milliseconds before every reply
 Behind a master, CODE also matches the code of the wrapped request. A fault ending in @G,U
 (e.g. drop:35:1@2,5) applies to that station only; one without applies to every station, and its

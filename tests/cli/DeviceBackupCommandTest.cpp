@@ -115,8 +115,10 @@ TEST_P(DeviceBackupTest, TheDataFolderByDefaultAndNoneWhenAskedNot)
     const std::vector<std::string> names = Backups(data);
     ASSERT_EQ(names.size(), 1u);
     EXPECT_TRUE(StartsWith(names[0], "draxo-1-1-")) << names[0];
-    EXPECT_EQ(kept.err, std::string("zorve-cli transfer: ") + DeviceCommandTexts::BackupKept +
-                            (data / names[0]).string() + "\n");
+    const std::string backup = (data / names[0]).string();
+    EXPECT_EQ(kept.err, "zorve-cli transfer: " + std::string(DeviceCommandTexts::BackupKept) +
+                            backup + "\nzorve-cli transfer: 1 program transferred to DRAXO group 1, "
+                            "unit 1; backup: " + backup + "\n");
     EXPECT_EQ(env.Run({"diff", "--stored", first, (data / names[0]).string()}).exitCode, 0);
     const CliResult list = env.Run({"backups"});
     EXPECT_EQ(list.exitCode, 0) << list.err;
@@ -125,7 +127,8 @@ TEST_P(DeviceBackupTest, TheDataFolderByDefaultAndNoneWhenAskedNot)
 
     const CliResult without = env.Run(Concat({"transfer", first, "--no-backup"}, port));
     ASSERT_EQ(without.exitCode, 0) << without.err;
-    EXPECT_EQ(without.err, "");
+    EXPECT_EQ(without.err,
+              "zorve-cli transfer: 1 program transferred to DRAXO group 1, unit 1; no backup taken\n");
     EXPECT_EQ(Backups(data).size(), 1u);
 }
 

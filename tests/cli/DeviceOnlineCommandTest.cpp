@@ -32,7 +32,7 @@ TEST_P(DeviceOnlineTest, AutoZeroPrintsTheNewZeroPosition)
     CSimProcess sim(SimArgs(route, {"--io-position", "3600"}));
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
     CDeviceEnv env;
-    const CliResult result = env.Run(CliArgs(sim, route, {"autozero"}));
+    const CliResult result = env.Run(CliArgs(sim, route, {"autozero", "--yes"}));
     ASSERT_EQ(result.exitCode, 0) << result.err;
     EXPECT_EQ(result.out, "3600\n");
     const CliResult status = env.Run(CliArgs(sim, route, {"io", "--json"}));
@@ -76,12 +76,42 @@ INSTANTIATE_TEST_SUITE_P(EveryRoute, DeviceOnlineTest, testing::ValuesIn(AllRout
                          [](const testing::TestParamInfo<SRoute>& param)
                          { return RouteName(param.param); });
 
+// Without --yes the zero moves only when the terminal answers y; no terminal to ask on refuses.
+TEST(DeviceAutoZero, AsksOnATerminalAndRefusesWithoutOne)
+{
+    for (const bool yes : {false, true})
+    {
+        SCOPED_TRACE(yes ? "answered y" : "answered n");
+        CSimProcess sim({"--io-position", "3600", "--io-zero", "5"});
+        ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+        CDeviceEnv env;
+        CCliChild child({"autozero", "--port", sim.PtyLink()}, env.Environment(),
+                        CCliChild::EMode::Terminal);
+        ASSERT_TRUE(child.Started());
+        ASSERT_TRUE(child.ReadUntil(Texts::ClearPrompt, std::chrono::seconds(10)))
+            << child.Output();
+        child.Write(yes ? "y\n" : "n\n");
+        EXPECT_EQ(child.Wait(std::chrono::seconds(20)), yes ? 0 : 1) << child.Output();
+        const CliResult status = env.Run({"io", "--json", "--port", sim.PtyLink()});
+        ASSERT_EQ(status.exitCode, 0) << status.err;
+        EXPECT_EQ(nlohmann::json::parse(status.out)["zeroOffset"], yes ? 3600 : 5);
+    }
+    CSimProcess sim({"--io-position", "3600", "--io-zero", "5"});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    CDeviceEnv env;
+    const CliResult refused = env.Run({"autozero", "--port", sim.PtyLink()}, "y\n");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_TRUE(Contains(refused.err, Texts::AutoZeroNeedsYes)) << refused.err;
+    const CliResult status = env.Run({"io", "--json", "--port", sim.PtyLink()});
+    EXPECT_EQ(nlohmann::json::parse(status.out)["zeroOffset"], 5);
+}
+
 TEST(DeviceAutoZero, RefusedWhileTheShaftTurns)
 {
     CSimProcess sim({"--io-rpm", "12"});
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
     CDeviceEnv env;
-    const CliResult result = env.Run({"autozero", "--port", sim.PtyLink()});
+    const CliResult result = env.Run({"autozero", "--yes", "--port", sim.PtyLink()});
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_EQ(result.out, "");
     EXPECT_TRUE(Contains(result.err, DeviceText::StatusText(20))) << result.err;

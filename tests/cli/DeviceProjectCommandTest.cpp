@@ -4,6 +4,7 @@
 #include "DeviceCommandTexts.h"
 #include "DeviceTestSupport.h"
 #include "DeviceTexts.h"
+#include "TextUtil.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
@@ -89,7 +90,9 @@ TEST_P(DeviceProjectTest, TransferThenReadGivesBackTheSameFile)
     const CliResult sent = env.Run(CliArgs(sim, route, {"transfer", file}));
     ASSERT_EQ(sent.exitCode, 0) << sent.err;
     EXPECT_EQ(sent.out, "");
-    EXPECT_EQ(sent.err, "");
+    EXPECT_EQ(sent.err, std::string("zorve-cli transfer: 2 programs transferred to DRAXO group ") +
+                            (route.master ? "2, unit 5" : "1, unit 1") +
+                            "; no backup needed, the DRAXO held no project\n");
 
     const CliResult read = env.Run(CliArgs(sim, route, {"read", env.Str("back.zrv")}));
     ASSERT_EQ(read.exitCode, 0) << read.err;
@@ -309,12 +312,16 @@ TEST(DeviceProgress, ShowsTheActionOnATerminalOnly)
     EXPECT_TRUE(Contains(child.Output(), DeviceText::SendingPrograms)) << child.Output();
     EXPECT_TRUE(Contains(child.Output(), "100%")) << child.Output();
 
-    // The device holds the first transfer's project now: the only line is the backup's path.
+    // The device holds the first transfer's project now: the lines are the backup's path, as
+    // soon as it is saved, and the summary at the end.
     const CliResult logged = env.Run({"transfer", file, "--port", sim.PtyLink()});
     EXPECT_EQ(logged.exitCode, 0);
     const std::string kept = std::string("zorve-cli transfer: ") + DeviceCommandTexts::BackupKept;
     EXPECT_EQ(logged.err.rfind(kept, 0), 0u) << logged.err;
-    EXPECT_EQ(std::count(logged.err.begin(), logged.err.end(), '\n'), 1) << logged.err;
+    EXPECT_EQ(std::count(logged.err.begin(), logged.err.end(), '\n'), 2) << logged.err;
+    EXPECT_TRUE(Contains(logged.err, "\nzorve-cli transfer: 2 programs transferred to DRAXO group 1, "
+                                     "unit 1; backup: "))
+        << logged.err;
     EXPECT_EQ(logged.err.find('\r'), std::string::npos) << logged.err;
 }
 
@@ -442,19 +449,109 @@ TEST(DeviceRead, ProgramsTheProjectRefusesAreListedAndLeftOut)
     CSimProcess sim({"--state", state});
     ASSERT_TRUE(sim.IsRunning()) << sim.Error();
 
-    // The file keeps what the project could take; the exit status says it is not all.
-    const CliResult read = env.Run({"read", env.Str("out.zrv"), "--port", sim.PtyLink()});
+    // A read that left programs out is no copy of the device: an existing file keeps its bytes.
+    const std::string out = env.Str("out.zrv");
+    WriteFileBytes(out, "old bytes");
+    const CliResult read = env.Run({"read", out, "--port", sim.PtyLink()});
     EXPECT_EQ(read.exitCode, 1);
     EXPECT_TRUE(Contains(read.err, DeviceText::ReadSkippedHead)) << read.err;
     EXPECT_TRUE(Contains(read.err, "Program 4 \"Cam\"")) << read.err;
-    const CliResult dump = RunCli({"dump", env.Str("out.zrv")});
-    ASSERT_EQ(dump.exitCode, 0) << dump.err;
-    const nlohmann::json programs = nlohmann::json::parse(dump.out)["programs"];
-    ASSERT_EQ(programs.size(), 1u);
-    EXPECT_EQ(programs[0]["number"], 3);
+    EXPECT_TRUE(Contains(read.err, Texts::NothingWritten + out)) << read.err;
+    EXPECT_EQ(ReadFileBytes(out), "old bytes");
 
     // Nor can the compare call the device equal or merely different.
     const CliResult compared = env.Run({"compare", file, "--port", sim.PtyLink()});
     EXPECT_EQ(compared.exitCode, 1) << compared.out;
+}
+} // namespace
+
+namespace
+{
+// The state file with the checksum of every program image spoilt.
+void DamageEveryProgram(const std::string& stateFile)
+{
+    std::istringstream in(ReadFileBytes(stateFile));
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("program ", 0) == 0)
+            line.replace(line.size() - 2, 2, line.compare(line.size() - 2, 2, "00") == 0 ? "FF"
+                                                                                        : "00");
+        out += line + "\n";
+    }
+    WriteFileBytes(stateFile, out);
+}
+
+// Every program image of the DRAXO damaged: the read says so and leaves the file alone.
+TEST(DeviceRead, DamagedImagesLeaveAnExistingFileAsItWas)
+{
+    CDeviceEnv env;
+    const std::string state = env.Str("device.state");
+    {
+        CSimProcess before({"--state", state});
+        ASSERT_TRUE(before.IsRunning()) << before.Error();
+        ASSERT_EQ(
+            env.Run({"transfer", Build(env, "project.zrv"), "--port", before.PtyLink()}).exitCode,
+            0);
+    }
+    DamageEveryProgram(state);
+    CSimProcess sim({"--state", state});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    const std::string out = env.Str("out.zrv");
+    const std::string old = ReadFileBytes(env.Str("project.zrv"));
+    WriteFileBytes(out, old);
+    const CliResult read = env.Run({"read", out, "--port", sim.PtyLink()});
+    EXPECT_EQ(read.exitCode, 1);
+    EXPECT_TRUE(Contains(read.err, DeviceText::ReadSkippedDamaged)) << read.err;
+    EXPECT_TRUE(Contains(read.err, Texts::NothingWritten + out)) << read.err;
+    EXPECT_EQ(ReadFileBytes(out), old);
+}
+
+// A device that never ends a program, or announces more programs than any project holds, is
+// stopped with one clear message; many programs left out make one line, not a line each.
+TEST(DeviceRead, ReadsAreBounded)
+{
+    struct SCase
+    {
+        const char* name;
+        std::vector<std::string> simArgs;
+        std::string message;
+        bool withProject; // the DRAXO holds a project of its own (its reads meet the fault)
+    };
+    const SCase cases[] = {
+        {"endless empty blocks",
+         {"--fault", "hollow:36"},
+         StrFormat(DeviceText::ReadProgramEndless, 258),
+         true},
+        {"endless blocks of erased flash",
+         {"--fault", "nolast:36"},
+         DeviceText::ReadProgramTooLong,
+         true},
+        {"65535 empty programs",
+         {"--fault", "blank:65535"},
+         StrFormat(DeviceText::ReadTooManyPrograms, 65535, 6623),
+         false},
+        {"40 empty programs",
+         {"--fault", "blank:40"},
+         "40 programs from the DRAXO were left out",
+         false},
+    };
+    for (const SCase& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        CDeviceEnv env;
+        CSimProcess sim(c.simArgs);
+        ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+        if (c.withProject)
+            ASSERT_EQ(
+                env.Run({"transfer", Build(env, "project.zrv"), "--port", sim.PtyLink()}).exitCode,
+                0);
+        const std::string out = env.Str("out.zrv");
+        const CliResult read = env.Run({"read", out, "--port", sim.PtyLink()});
+        EXPECT_EQ(read.exitCode, 1);
+        EXPECT_TRUE(Contains(read.err, c.message)) << read.err;
+        EXPECT_LT(std::count(read.err.begin(), read.err.end(), '\n'), 8) << read.err;
+        EXPECT_FALSE(std::filesystem::exists(out));
+    }
 }
 } // namespace

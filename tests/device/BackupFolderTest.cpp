@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QStandardPaths>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -49,6 +50,13 @@ private:
 void Touch(const std::string& path, const std::string& bytes = "x")
 {
     std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// A file written `age` before now.
+void TouchAged(const std::string& path, std::chrono::seconds age)
+{
+    Touch(path);
+    std::filesystem::last_write_time(path, std::filesystem::file_time_type::clock::now() - age);
 }
 } // namespace
 
@@ -114,6 +122,12 @@ TEST(BackupFolder, NamesCarryUnitAndTime)
         {"draxo-1-1-20261218-120405.zrv.tmp", false, 0, 0, ""},
         {"draxo-1-1-2026121-120405.zrv", false, 0, 0, ""},
         {"draxo--1-20261218-120405.zrv", false, 0, 0, ""},
+        {"draxo-01-1-20261218-120405.zrv", false, 0, 0, ""},
+        {"draxo-1-001-20261218-120405.zrv", false, 0, 0, ""},
+        {"draxo-1-1-20261218-120405-02.zrv", false, 0, 0, ""},
+        {"draxo-1-1-20261318-120405.zrv", false, 0, 0, ""},
+        {"draxo-1-1-20261200-120405.zrv", false, 0, 0, ""},
+        {"draxo-1-1-20261218-250405.zrv", false, 0, 0, ""},
         {"project.zrv", false, 0, 0, ""},
     };
     for (const SCase& c : cases)
@@ -134,17 +148,18 @@ TEST(BackupFolder, KeepsTheNewestFiftyOfEachUnit)
     CTempDir folder;
     // 53 of unit 1,1 over three days (one twice in one second), 2 of unit 2,5, and a file of the
     // user's own.
+    // Written in the order of their names, an hour apart.
     std::vector<std::string> ours;
     for (int i = 0; i < 52; ++i)
     {
         const std::string name =
             StrFormat("draxo-1-1-2026121%d-%02d%02d00.zrv", 5 + i / 20, i % 20, i % 7);
         ours.push_back(name);
-        Touch(folder.File(name));
+        TouchAged(folder.File(name), std::chrono::hours(100 - i));
     }
-    Touch(folder.File("draxo-1-1-20261217-190600-2.zrv")); // the newest
-    Touch(folder.File("draxo-2-5-20261201-000000.zrv"));
-    Touch(folder.File("draxo-2-5-20261202-000000.zrv"));
+    TouchAged(folder.File("draxo-1-1-20261217-190600-2.zrv"), std::chrono::hours(1)); // the newest
+    TouchAged(folder.File("draxo-2-5-20261201-000000.zrv"), std::chrono::hours(3));
+    TouchAged(folder.File("draxo-2-5-20261202-000000.zrv"), std::chrono::hours(2));
     Touch(folder.File("my project.zrv"));
 
     EXPECT_EQ(BackupFolder::Prune(folder.Path(), 1, 1), 3);
@@ -158,6 +173,58 @@ TEST(BackupFolder, KeepsTheNewestFiftyOfEachUnit)
     EXPECT_EQ(BackupFolder::Prune(folder.Path(), 1, 1), 0);
     EXPECT_EQ(BackupFolder::Prune(folder.Path(), 2, 5, 1), 1);
     EXPECT_FALSE(std::filesystem::exists(folder.File("draxo-2-5-20261201-000000.zrv")));
+}
+
+// A clock that once ran ahead leaves names dated in the future; what was written last still stays,
+// and only our own regular files are ever counted or removed.
+TEST(BackupFolder, PruningGoesByWriteTimeAndTouchesOnlyItsOwnFiles)
+{
+    CTempDir folder;
+    CTempDir elsewhere;
+    std::vector<std::string> future;
+    for (int i = 0; i < 5; ++i)
+    {
+        future.push_back(folder.File(StrFormat("draxo-1-1-2031010%d-120000.zrv", i + 1)));
+        TouchAged(future.back(), std::chrono::hours(10 + i));
+    }
+    const std::string older = folder.File("draxo-1-1-20261218-080000.zrv");
+    TouchAged(older, std::chrono::hours(50));
+    const std::string justWritten = folder.File("draxo-1-1-20261218-120000.zrv");
+    TouchAged(justWritten, std::chrono::seconds(0));
+    // Look-alikes and links: never counted, never removed.
+    const std::vector<std::string> foreign = {
+        folder.File("draxo-01-001-20200101-000000.zrv"),
+        folder.File("draxo-1-1-20201301-000000.zrv"),
+        folder.File("draxo-1-1-20200101-000000-02.zrv"),
+        folder.File("Draxo-1-1-20200101-000000.zrv"),
+    };
+    for (const std::string& path : foreign)
+        TouchAged(path, std::chrono::hours(1000));
+    const std::string target = elsewhere.File("precious.zrv");
+    TouchAged(target, std::chrono::hours(2000));
+    const std::string link = folder.File("draxo-1-1-20200101-000000.zrv");
+    std::filesystem::create_symlink(target, link);
+    std::filesystem::create_directory(folder.File("draxo-1-1-20200102-000000.zrv"));
+
+    EXPECT_EQ(BackupFolder::Prune(folder.Path(), 1, 1, 3, justWritten), 4);
+    EXPECT_TRUE(std::filesystem::exists(justWritten));
+    EXPECT_TRUE(std::filesystem::exists(future[0]));
+    EXPECT_TRUE(std::filesystem::exists(future[1]));
+    for (int i = 2; i < 5; ++i)
+        EXPECT_FALSE(std::filesystem::exists(future[i])) << future[i];
+    EXPECT_FALSE(std::filesystem::exists(older));
+    for (const std::string& path : foreign)
+        EXPECT_TRUE(std::filesystem::exists(path)) << path;
+    EXPECT_TRUE(std::filesystem::is_symlink(link));
+    EXPECT_TRUE(std::filesystem::exists(target));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.File("draxo-1-1-20200102-000000.zrv")));
+
+    // Even a keep of one never takes the file just written, whatever the dates in the names say.
+    EXPECT_EQ(BackupFolder::Prune(folder.Path(), 1, 1, 1, justWritten), 2);
+    EXPECT_TRUE(std::filesystem::exists(justWritten));
+    const std::vector<SBackupEntry> left = BackupFolder::List(folder.Path());
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].strPath, justWritten);
 }
 
 TEST(BackupFolder, ListsNewestFirstWithProgramsAndSize)

@@ -150,7 +150,8 @@ TEST(SimOptions, HelpDocumentsEveryFault)
         {"CODE", "18"}, {"ERRNO", "7"}, {"[:N]", ":2"}, {"MS", "5"}, {"K", "3"}};
     const std::set<std::string> known = {"drop",   "echo",      "badcrc", "error",
                                          "split",  "garbage",   "badseq", "short",
-                                         "nolast", "overcount", "delay"};
+                                         "nolast", "overcount", "delay",
+                                         "hollow", "blank"};
     std::set<std::string> documented;
     std::istringstream help(texts::kHelp);
     std::string line;

@@ -110,6 +110,7 @@ TEST_F(DeviceCommandsTest, DeviceRefusalsEndTheCommandWithTheirMessages)
         std::vector<std::string> simArgs;
         std::function<void()> command;
         std::vector<std::string> boxes;
+        std::vector<int> answers = {};
     };
     const std::vector<SCase> cases = {
         {"information of another device",
@@ -119,7 +120,8 @@ TEST_F(DeviceCommandsTest, DeviceRefusalsEndTheCommandWithTheirMessages)
         {"auto-zero while the shaft turns",
          {"--io-rpm", "20"},
          [] { DeviceCommands::AutoZero(nullptr); },
-         {DeviceText::StatusText(20), DeviceText::AutoZeroFailed}},
+         {DeviceText::AutoZeroQuestion, DeviceText::StatusText(20), DeviceText::AutoZeroFailed},
+         {IDYES}},
         {"I/O status refused",
          {"--fault", "error:64:21"},
          [] { DeviceCommands::IOStatus(nullptr); },
@@ -133,6 +135,8 @@ TEST_F(DeviceCommandsTest, DeviceRefusalsEndTheCommandWithTheirMessages)
     {
         SCOPED_TRACE(c.name);
         messages.Clear();
+        for (const int answer : c.answers)
+            messages.QueueAnswer(answer);
         CSimProcess sim(c.simArgs);
         ASSERT_TRUE(sim.IsRunning()) << sim.Error();
         Connect(sim, EMedium::Tcp);
@@ -160,12 +164,30 @@ TEST_F(DeviceCommandsTest, AutoZeroTellsTheNewZeroOnceTheProgressWindowHasGone)
         }
     } watching;
     watching.at = &modalAtBox;
+    watching.QueueAnswer(IDYES);
     theApp.SetMessageService(&watching);
     DeviceCommands::AutoZero(nullptr);
     theApp.SetMessageService(&messages);
-    ASSERT_EQ(watching.Count(), 1u);
+    ASSERT_EQ(watching.Count(), 2u);
+    EXPECT_EQ(watching.All()[0].text, DeviceText::AutoZeroQuestion);
     EXPECT_EQ(watching.Last().text, StrFormat(DeviceText::NewZeroPosition, 3600u));
     EXPECT_EQ(modalAtBox, nullptr);
+}
+
+// The zero moves only on Yes; No is the default button, so a box nobody answers keeps it.
+TEST_F(DeviceCommandsTest, AutoZeroAsksFirstAndNoSendsNothing)
+{
+    CSimProcess sim({"--io-position", "3600", "--log", m_dir.File("sim.log")});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    Connect(sim, EMedium::Tcp);
+    CSimLog log(m_dir.File("sim.log"));
+    ShowRecorder windows;
+    DeviceCommands::AutoZero(nullptr);
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text, DeviceText::AutoZeroQuestion);
+    EXPECT_EQ(messages.Last().flags & MB_TYPEMASK, MB_YESNO);
+    EXPECT_TRUE(windows.Shown().empty());
+    EXPECT_TRUE(log.Lines().empty()) << ::testing::PrintToString(log.Lines());
 }
 
 TEST_F(DeviceCommandsTest, TheProgressWindowIsOnScreenBeforeTheFirstRequestAndCanBeCancelled)

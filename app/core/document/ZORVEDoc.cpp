@@ -19,6 +19,7 @@ bool CZORVEDoc::OnNewDocument()
     theApp.ResetProject();
     m_strPathName.clear();
     SetProjectModified(false);
+    theApp.StartNewHistory();
     theApp.RefreshProgramView();
     Changed();
     return true;
@@ -36,6 +37,7 @@ bool CZORVEDoc::OnOpenDocument(const std::string& path)
         {
             m_strPathName.clear();
             SetProjectModified(false);
+            theApp.StartNewHistory();
             theApp.RefreshProgramView();
             Changed();
         }
@@ -43,6 +45,7 @@ bool CZORVEDoc::OnOpenDocument(const std::string& path)
     }
     m_strPathName = FullPath(path);
     SetProjectModified(false);
+    theApp.StartNewHistory();
     theApp.RefreshProgramView();
     Changed();
     return true;
