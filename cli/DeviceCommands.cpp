@@ -320,7 +320,12 @@ int RunRead(const std::vector<std::string>& args)
     // A folder that cannot take the file is found before the device is read, not after.
     const std::filesystem::path out(options.files[0]);
     const std::filesystem::path folder = out.has_parent_path() ? out.parent_path() : ".";
+#if defined(_WIN32)
+    // A folder has no search right to ask for on Windows.
+    if (access(folder.string().c_str(), W_OK) != 0)
+#else
     if (access(folder.c_str(), W_OK | X_OK) != 0)
+#endif
     {
         session.Print(Texts::CannotWrite + options.files[0] + ": " + std::strerror(errno));
         return ExitFailed;

@@ -8,7 +8,6 @@
 #include "ZORVEApp.h"
 
 #include <cctype>
-#include <poll.h>
 
 namespace
 {
@@ -94,6 +93,8 @@ ESequenceResult CDeviceSession::Drive(CDeviceSequence& sequence)
     if (!sequence.Start())
         return sequence.GetResult();
     bool stopAsked = false;
+    // A stop ends the wait below as a finished request would.
+    m_signals.AlsoWake(&sequence.Link().WakeSignal());
     while (sequence.GetResult() == ESequenceResult::Running)
     {
         if (m_signals.Requested() && !stopAsked)
@@ -104,13 +105,10 @@ ESequenceResult CDeviceSession::Drive(CDeviceSequence& sequence)
             else
                 sequence.Cancel();
         }
-        // Once the stop is asked for, the signal pipe stays readable; only the sequence's own
-        // wake-ups count from then on.
-        pollfd watch[2] = {{sequence.GetWakeFd(), POLLIN, 0},
-                           {stopAsked ? -1 : m_signals.Fd(), POLLIN, 0}};
-        poll(watch, 2, sequence.PollTimeoutMs());
+        sequence.WaitWake(sequence.PollTimeoutMs());
         sequence.Poll();
     }
+    m_signals.AlsoWake(nullptr);
     sequence.SetObserver(nullptr);
     if (monitor != nullptr)
         monitor->SetObserver(nullptr);

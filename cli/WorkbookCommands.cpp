@@ -48,8 +48,14 @@ int Fail(const char* command, const std::string& message)
 bool SameFile(const std::string& input, const std::string& output)
 {
     std::error_code ec;
+#if defined(_WIN32)
+    // equivalent() takes every pair of files for one on Windows (their inodes all read as 0).
+    if (ProjectIo::SameFile(input, output))
+        return true;
+#else
     if (std::filesystem::equivalent(input, output, ec))
         return true;
+#endif
     return std::filesystem::absolute(input, ec).lexically_normal() ==
            std::filesystem::absolute(output, ec).lexically_normal();
 }
@@ -91,8 +97,10 @@ const CliCommand g_commands[] = {
      WorkbookCliTexts::HelpExportXlsx, RunExportXlsx},
     {"import-xlsx", 2, "import-xlsx IN.xlsx|IN.xls OUT.zrv",
      "import a project from an Excel workbook", WorkbookCliTexts::HelpImportXlsx, RunImportXlsx},
+#ifndef ZORVE_CLI_NO_REPORT
     {"print", AnyArgumentCount, "print FILE.zrv --pdf OUT.pdf [options]",
      "print the project report into a PDF file", WorkbookCliTexts::HelpPrint, WorkbookPrint::Run},
+#endif
 };
 } // namespace
 

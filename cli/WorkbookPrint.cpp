@@ -73,22 +73,6 @@ std::unique_ptr<QGuiApplication> MakeGuiApplication()
 
 namespace WorkbookPrint
 {
-bool LoadProject(const char* command, const std::string& path)
-{
-    std::string error;
-    std::vector<std::string> warnings;
-    if (auto* messages = dynamic_cast<CCapturingMessageService*>(&theApp.GetMessageService()))
-        messages->Clear();
-    if (!ProjectIo::Load(path, error, warnings))
-    {
-        std::fprintf(stderr, "zorve-cli %s: %s\n", command, error.c_str());
-        return false;
-    }
-    for (const std::string& warning : warnings)
-        std::fprintf(stderr, "zorve-cli %s: %s%s\n", command, CliTexts::Warning, warning.c_str());
-    return warnings.empty();
-}
-
 int Run(const std::vector<std::string>& args)
 {
     std::string input;

@@ -1,11 +1,11 @@
 #include "DRAXOComm/SerialComm.h"
 
 #include "DriverTransport.h"
+#include "ModuleSymbol.h"
 #include "TcpTransport.h"
 
 #include <algorithm>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace
 {
@@ -50,7 +50,7 @@ std::uint32_t CSerialComm::ProcessMessageEthernet_KVXCI(std::uint32_t dwTimeoutT
     if (m_strIPAddress.empty())
         return COMM_IO_ERROR;
     CTcpTransport socket(m_strIPAddress, m_wIPPort);
-    socket.SetWakeFd(m_nAbortFd);
+    socket.SetWakeSignal(&m_abortSignal);
     const std::uint32_t st = socket.Open(CTransport::Clock::now() + CONNECT_TIMEOUT);
     if (st != COMM_OK)
     {
@@ -67,7 +67,7 @@ std::uint32_t CSerialComm::ProcessMessageEthernet(std::uint32_t dwTimeoutTicks)
 {
     if (!m_hDriverLib)
         return COMM_NO_DRIVER;
-    void* sym = ::dlsym(m_hDriverLib, "QVSendPacketWithResp");
+    void* sym = FindModuleSymbol(m_hDriverLib, "QVSendPacketWithResp");
     // A library without the entry point is no usable driver.
     if (!sym)
         return COMM_NO_DRIVER;
