@@ -1,0 +1,290 @@
+#!/usr/bin/env bash
+# The Windows desktop program and its installer under Wine, used the way a person would, on an
+# Xvfb display of its own:
+#   - every DLL the programs import lies beside them or is part of Windows;
+#   - zorve.exe --demo opens the example project beside a draxo-sim.exe it starts, the
+#     Communication Setup and the Transfer dialog open from the menus by keyboard, the transfer
+#     runs, zorve-cli.exe finds the example on the simulator over TCP, and closing the program
+#     ends the simulator too;
+#   - the installer installs silently (/S): program files, Start menu entry, the .zrv file type;
+#     the installed zorve-cli.exe runs; the silent uninstall removes all of that and leaves the
+#     user's settings, backups and projects.
+# Uses what scripts/build-windows.sh made in build-windows/. ZORVE_WINDOWS_SHOTS=FOLDER keeps
+# pictures of the main window, the Communication Setup and the Transfer dialog there.
+# Ends with "N passed, N failed".
+set -uo pipefail
+cd "$(dirname "$0")/../.."
+ROOT=$PWD
+OUT=${ZORVE_WINDOWS_OUT:-$ROOT/build-windows}
+SHOTS=${ZORVE_WINDOWS_SHOTS:-}
+
+DIST=$(find "$OUT" -maxdepth 1 -type d -name 'ZORVE-*-windows' | head -n 1)
+INSTALLER=$(find "$OUT" -maxdepth 1 -type f -name 'ZORVE-*-installer.exe' | head -n 1)
+[ -n "$DIST" ] && [ -f "$DIST/bin/zorve.exe" ] || { echo "test-desktop: no zorve.exe in $OUT" >&2; exit 1; }
+[ -n "$INSTALLER" ] || { echo "test-desktop: no installer in $OUT" >&2; exit 1; }
+for tool in Xvfb openbox xdotool import ss; do
+    command -v "$tool" >/dev/null || { echo "test-desktop: $tool is missing" >&2; exit 1; }
+done
+
+WORK=$(mktemp -d "${TMPDIR:-/tmp}/zorve-desktop.XXXXXX")
+XVFB_PID=""
+WM_PID=""
+ZORVE_PID=""
+cleanup() {
+    [ -n "$ZORVE_PID" ] && kill "$ZORVE_PID" 2>/dev/null
+    WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null
+    [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$WORK"
+}
+trap cleanup EXIT
+
+export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
+WINE=/usr/lib/wine/wine64
+[ -x "$WINE" ] || WINE=wine64
+
+Xvfb -displayfd 3 -screen 0 1280x1024x24 -nolisten tcp 3>"$WORK/display" >/dev/null 2>&1 &
+XVFB_PID=$!
+for _ in $(seq 50); do [ -s "$WORK/display" ] && break; sleep 0.1; done
+export DISPLAY=:$(cat "$WORK/display")
+openbox >/dev/null 2>&1 &
+WM_PID=$!
+"$WINE" wineboot -i >/dev/null 2>&1
+wineserver -w
+
+passed=0
+failed=0
+check() { # check NAME COMMAND...
+    local name=$1
+    shift
+    if "$@" >"$WORK/out.txt" 2>&1; then
+        passed=$((passed + 1))
+        echo "ok    $name"
+    else
+        failed=$((failed + 1))
+        echo "FAIL  $name"
+        sed 's/^/      /' "$WORK/out.txt"
+    fi
+}
+
+winpath() { "$WINE" winepath -w "$1" 2>/dev/null | tr -d '\r'; }
+reg_value() { # reg_value KEY VALUE -> the data, empty when absent
+    "$WINE" reg query "$1" /v "$2" 2>/dev/null | tr -d '\r' | sed -n "s/^ *$2 *REG_[A-Z_]* *//p"
+}
+reg_default() { "$WINE" reg query "$1" /ve 2>/dev/null | tr -d '\r' | sed -n 's/^ *(Default) *REG_[A-Z_]* *//p'; }
+reg_exists() { "$WINE" reg query "$1" >/dev/null 2>&1; }
+
+# window NAME_PATTERN [SECONDS]: the id of a visible window whose title matches, waiting for it
+window() {
+    local pattern=$1 seconds=${2:-30} id=""
+    for _ in $(seq $((seconds * 4))); do
+        id=$(xdotool search --onlyvisible --name "$pattern" 2>/dev/null | tail -n 1)
+        [ -n "$id" ] && { echo "$id"; return 0; }
+        sleep 0.25
+    done
+    echo "no window named like \"$pattern\" within ${seconds}s" >&2
+    return 1
+}
+gone() { # gone WINDOW_ID [SECONDS]
+    for _ in $(seq $((${2:-30} * 4))); do
+        xdotool getwindowname "$1" >/dev/null 2>&1 || return 0
+        xwininfo -id "$1" 2>/dev/null | grep -q 'IsViewable' || return 0
+        sleep 0.25
+    done
+    echo "window $1 is still open" >&2
+    return 1
+}
+shot() { # shot WINDOW_ID NAME
+    [ -n "$SHOTS" ] || return 0
+    mkdir -p "$SHOTS"
+    sleep 1
+    import -window "$1" "$SHOTS/$2.png"
+}
+keys() { # keys WINDOW_ID KEY...: typed into that window, as a person at the keyboard would
+    local id=$1
+    shift
+    xdotool windowactivate --sync "$id" >/dev/null 2>&1 || xdotool windowfocus --sync "$id"
+    xdotool key --delay 150 "$@"
+}
+
+# ours PATTERN: the processes of this Wine prefix whose command line matches (other Wine prefixes
+# on the machine may run the same programs)
+ours() {
+    local pid
+    for pid in $(pgrep -f "$1"); do
+        tr '\0' '\n' <"/proc/$pid/environ" 2>/dev/null | grep -qx "WINEPREFIX=$WINEPREFIX" && echo "$pid"
+    done
+}
+
+# --- what the programs import --------------------------------------------------------------------
+imports_resolved() {
+    local system=$WINEPREFIX/drive_c/windows/system32 missing=0 file name
+    while IFS= read -r -d '' file; do
+        while IFS= read -r name; do
+            if [ -z "$(find "$DIST/bin" -maxdepth 1 -iname "$name" -print -quit)" ] &&
+               [ -z "$(find "$system" -maxdepth 1 -iname "$name" -print -quit)" ]; then
+                echo "${file#"$DIST/"} imports $name, which is neither beside it nor part of Windows"
+                missing=1
+            fi
+        done < <(x86_64-w64-mingw32-objdump -p "$file" | sed -n 's/^[[:space:]]*DLL Name: //p')
+    done < <(find "$DIST/bin" -type f \( -iname '*.exe' -o -iname '*.dll' \) -print0)
+    [ "$missing" = 0 ]
+}
+check "every DLL the programs and plug-ins import is beside them or part of Windows" imports_resolved
+
+# --- the desktop program -------------------------------------------------------------------------
+cp "$ROOT/resources/examples/example.zrv" "$WORK/example.zrv"
+EXAMPLE=$(winpath "$WORK/example.zrv")
+CLI=$DIST/bin/zorve-cli.exe
+
+"$WINE" "$DIST/bin/zorve.exe" --demo "$EXAMPLE" >"$WORK/zorve.log" 2>&1 &
+ZORVE_PID=$!
+MAIN=""
+main_window_opens() {
+    MAIN=$(window 'example' 60) || return 1
+    shot "$MAIN" main-window
+}
+check "zorve.exe --demo opens the example project" main_window_opens
+
+SIM_PORT=""
+simulator_started() {
+    local pid
+    for _ in $(seq 40); do
+        for pid in $(ours 'draxo-sim\.exe'); do
+            SIM_PORT=$(ss -ltnpH 2>/dev/null | grep "pid=$pid," |
+                grep -o '127\.0\.0\.1:1[0-9]\{4\}' | head -n 1 | cut -d: -f2)
+            [ -n "$SIM_PORT" ] && { echo "draxo-sim.exe listens on port $SIM_PORT"; return 0; }
+        done
+        sleep 0.25
+    done
+    echo "no draxo-sim.exe listening on 127.0.0.1"
+    ss -ltnp
+    return 1
+}
+check "--demo starts draxo-sim.exe on a TCP port of the device range" simulator_started
+
+comm_setup_opens() {
+    [ -n "$MAIN" ] || return 1
+    keys "$MAIN" alt+u c
+    local id
+    id=$(window 'Communication Setup') || return 1
+    shot "$id" comm-setup
+    keys "$id" Escape
+    gone "$id"
+}
+check "Setup > Communication Setup opens and closes by keyboard" comm_setup_opens
+
+transfer_runs() {
+    [ -n "$MAIN" ] || return 1
+    keys "$MAIN" alt+f t
+    local id
+    id=$(window 'Transfer') || return 1
+    shot "$id" transfer
+    # Start has the focus. A message box naming the backup follows a successful transfer.
+    keys "$id" space
+    for _ in $(seq 120); do
+        xwininfo -id "$id" 2>/dev/null | grep -q 'IsViewable' || return 0
+        local active
+        active=$(xdotool getactivewindow 2>/dev/null)
+        if [ -n "$active" ] && [ "$active" != "$id" ] && [ "$active" != "$MAIN" ]; then
+            xdotool getwindowname "$active"
+            keys "$active" Return
+        fi
+        sleep 0.5
+    done
+    echo "the Transfer dialog did not close"
+    return 1
+}
+check "File > Transfer Project to DRAXO runs to its end" transfer_runs
+
+device_holds_example() {
+    [ -n "$SIM_PORT" ] || return 1
+    "$WINE" "$CLI" compare "$EXAMPLE" --port "tcp:127.0.0.1:$SIM_PORT"
+}
+check "zorve-cli.exe compare finds the example on the simulator" device_holds_example
+
+program_and_simulator_end() {
+    [ -n "$MAIN" ] || return 1
+    keys "$MAIN" alt+f x
+    for _ in $(seq 80); do
+        if ! kill -0 "$ZORVE_PID" 2>/dev/null && [ -z "$(ours 'draxo-sim\.exe')" ]; then
+            wait "$ZORVE_PID" 2>/dev/null
+            ZORVE_PID=""
+            return 0
+        fi
+        sleep 0.25
+    done
+    echo "still running:"
+    ours 'zorve\.exe|draxo-sim\.exe' | xargs -r ps -o pid,args -p
+    return 1
+}
+check "File > Exit ends zorve.exe and its draxo-sim.exe" program_and_simulator_end
+wineserver -w
+
+# --- the installer -------------------------------------------------------------------------------
+PROGRAMS="$WINEPREFIX/drive_c/Program Files/ZORVE"
+MENU="$WINEPREFIX/drive_c/ProgramData/Microsoft/Windows/Start Menu/Programs/ZORVE.lnk"
+CLASSES='HKLM\Software\Classes'
+UNINSTALL_KEY='HKLM\Software\Microsoft\Windows\CurrentVersion\Uninstall\ZORVE'
+
+installs_silently() {
+    "$WINE" "$INSTALLER" /S || return 1
+    wineserver -w
+    local f
+    for f in bin/zorve.exe bin/zorve-cli.exe bin/DRAXOComm.dll bin/platforms/qwindows.dll \
+             bin/manual/index.html Uninstall.exe; do
+        [ -f "$PROGRAMS/$f" ] || { echo "not installed: $f"; return 1; }
+    done
+    [ -f "$MENU" ] || { echo "no Start menu entry"; return 1; }
+}
+check "the installer installs silently: program files and Start menu entry" installs_silently
+
+file_type_registered() {
+    local progid open
+    progid=$(reg_default "$CLASSES\\.zrv")
+    [ "$progid" = DRAXO.ZorveProject ] || { echo ".zrv is \"$progid\""; return 1; }
+    open=$(reg_default "$CLASSES\\$progid\\shell\\open\\command")
+    [ "$open" = '"C:\Program Files\ZORVE\bin\zorve.exe" "%1"' ] || { echo "open: $open"; return 1; }
+    [ "$(reg_default "$CLASSES\\$progid\\shell\\open")" = "Open with ZORVE" ] || return 1
+    [ "$(reg_default "$CLASSES\\$progid\\DefaultIcon")" = 'C:\Program Files\ZORVE\bin\zorve.exe,0' ] ||
+        { echo "icon: $(reg_default "$CLASSES\\$progid\\DefaultIcon")"; return 1; }
+    [ -n "$(reg_value "$UNINSTALL_KEY" UninstallString)" ] || { echo "no uninstall entry"; return 1; }
+}
+check "the installer registers .zrv with its icon and \"Open with ZORVE\"" file_type_registered
+
+installed_cli_runs() {
+    "$WINE" 'C:\Program Files\ZORVE\bin\zorve-cli.exe' show "$EXAMPLE" >"$WORK/show.txt" || return 1
+    grep -qi 'program' "$WORK/show.txt" || { cat "$WORK/show.txt"; return 1; }
+}
+check "the installed zorve-cli.exe runs" installed_cli_runs
+
+# What belongs to the user: settings, a backup, a project of their own.
+"$WINE" reg add 'HKCU\Software\DRAXO\1.0\COM Settings' /v CIPort /t REG_DWORD /d 3 /f >/dev/null 2>&1
+USER_DIR=$WINEPREFIX/drive_c/users/$USER
+[ -d "$USER_DIR" ] || USER_DIR=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
+mkdir -p "$USER_DIR/AppData/Local/DRAXO/1.0/backups" "$USER_DIR/Documents"
+cp "$WORK/example.zrv" "$USER_DIR/AppData/Local/DRAXO/1.0/backups/kept.zrv"
+cp "$WORK/example.zrv" "$USER_DIR/Documents/mine.zrv"
+
+uninstalls_silently() {
+    "$WINE" 'C:\Program Files\ZORVE\Uninstall.exe' /S || return 1
+    # The uninstaller runs on from a copy of itself; wait for it.
+    wineserver -w
+    [ ! -e "$PROGRAMS" ] || { echo "left behind:"; find "$PROGRAMS"; return 1; }
+    [ ! -e "$MENU" ] || { echo "the Start menu entry is still there"; return 1; }
+    ! reg_exists "$CLASSES\\.zrv" || { echo ".zrv is still registered"; return 1; }
+    ! reg_exists "$CLASSES\\DRAXO.ZorveProject" || { echo "the file type is still there"; return 1; }
+    ! reg_exists "$UNINSTALL_KEY" || { echo "the uninstall entry is still there"; return 1; }
+}
+check "the silent uninstall removes the program, its menu entry and file type" uninstalls_silently
+
+user_data_kept() {
+    [ "$(reg_value 'HKCU\Software\DRAXO\1.0\COM Settings' CIPort)" = 0x3 ] || { echo "settings gone"; return 1; }
+    [ -f "$USER_DIR/AppData/Local/DRAXO/1.0/backups/kept.zrv" ] || { echo "backup gone"; return 1; }
+    [ -f "$USER_DIR/Documents/mine.zrv" ] || { echo "project gone"; return 1; }
+}
+check "the uninstall leaves the user's settings, backups and projects" user_data_kept
+
+echo "$passed passed, $failed failed"
+[ "$failed" -eq 0 ]
