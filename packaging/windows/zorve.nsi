@@ -20,6 +20,7 @@ ManifestDPIAware true
 !define PROGID "DRAXO.ZorveProject"
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\ZORVE"
 !define CLASSES "Software\Classes"
+!define EXE "$INSTDIR\bin\zorve.exe"
 
 Name "${PRODUCT} ${VERSION}"
 OutFile "${OUTFILE}"
@@ -34,7 +35,7 @@ BrandingText "${PRODUCT} ${VERSION}"
 !define MUI_ICON "${ICON}"
 !define MUI_UNICON "${ICON}"
 !define MUI_ABORTWARNING
-!define MUI_FINISHPAGE_RUN "$INSTDIR\zorve.exe"
+!define MUI_FINISHPAGE_RUN "${EXE}"
 !define MUI_FINISHPAGE_RUN_TEXT "Start ZORVE"
 
 !insertmacro MUI_PAGE_DIRECTORY
@@ -71,7 +72,7 @@ Section "ZORVE" SecProgram
   SetOutPath "$INSTDIR"
   WriteUninstaller "$INSTDIR\Uninstall.exe"
 
-  CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "$INSTDIR\zorve.exe" "" "$INSTDIR\zorve.exe" 0 \
+  CreateShortCut "$SMPROGRAMS\${PRODUCT}.lnk" "${EXE}" "" "${EXE}" 0 \
     SW_SHOWNORMAL "" "Build, transfer and read back projects of the DRAXO programmable rotary limit switch"
 
   ; The project file type: its icon, "Open with ZORVE" as the default verb, and ZORVE among the
@@ -80,17 +81,17 @@ Section "ZORVE" SecProgram
   WriteRegStr HKLM "${CLASSES}\.zrv" "Content Type" "application/x-draxo-document"
   WriteRegStr HKLM "${CLASSES}\.zrv\OpenWithProgids" "${PROGID}" ""
   WriteRegStr HKLM "${CLASSES}\${PROGID}" "" "DRAXO Document"
-  WriteRegStr HKLM "${CLASSES}\${PROGID}\DefaultIcon" "" "$INSTDIR\zorve.exe,0"
+  WriteRegStr HKLM "${CLASSES}\${PROGID}\DefaultIcon" "" "${EXE},0"
   WriteRegStr HKLM "${CLASSES}\${PROGID}\shell" "" "open"
   WriteRegStr HKLM "${CLASSES}\${PROGID}\shell\open" "" "Open with ZORVE"
-  WriteRegStr HKLM "${CLASSES}\${PROGID}\shell\open\command" "" '"$INSTDIR\zorve.exe" "%1"'
+  WriteRegStr HKLM "${CLASSES}\${PROGID}\shell\open\command" "" '"${EXE}" "%1"'
   WriteRegStr HKLM "${CLASSES}\Applications\zorve.exe" "FriendlyAppName" "${PRODUCT}"
   WriteRegStr HKLM "${CLASSES}\Applications\zorve.exe\SupportedTypes" ".zrv" ""
-  WriteRegStr HKLM "${CLASSES}\Applications\zorve.exe\shell\open\command" "" '"$INSTDIR\zorve.exe" "%1"'
+  WriteRegStr HKLM "${CLASSES}\Applications\zorve.exe\shell\open\command" "" '"${EXE}" "%1"'
 
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayName" "${PRODUCT}"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayVersion" "${VERSION}"
-  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "$INSTDIR\zorve.exe,0"
+  WriteRegStr HKLM "${UNINSTALL_KEY}" "DisplayIcon" "${EXE},0"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "InstallLocation" "$INSTDIR"
   WriteRegStr HKLM "${UNINSTALL_KEY}" "UninstallString" '"$INSTDIR\Uninstall.exe"'
   WriteRegStr HKLM "${UNINSTALL_KEY}" "QuietUninstallString" '"$INSTDIR\Uninstall.exe" /S'

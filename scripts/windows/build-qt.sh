@@ -7,6 +7,7 @@
 #   ${ZORVE_WINDOWS_CACHE:-$HOME/.cache/zorve-windows}/qt6-base-<version>-x86_64
 #
 # It prints that folder as its last line. ZORVE_JOBS sets the build's parallelism (default: all cores).
+# --cached only prints the folder, and fails when the cache holds no complete build.
 set -euo pipefail
 
 QT_VERSION=6.4.2
@@ -18,6 +19,10 @@ HERE="$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)"
 
 say() { echo "build-qt: $*" >&2; }
 
+if [ "${1:-}" = --cached ]; then
+    [ -f "$STAMP" ] && echo "$PREFIX" && exit 0
+    exit 1
+fi
 if [ -f "$STAMP" ]; then
     say "reusing Qt $QT_VERSION in $PREFIX"
     echo "$PREFIX"

@@ -22,9 +22,18 @@ DIST=$(find "$OUT" -maxdepth 1 -type d -name 'ZORVE-*-windows' | head -n 1)
 INSTALLER=$(find "$OUT" -maxdepth 1 -type f -name 'ZORVE-*-installer.exe' | head -n 1)
 [ -n "$DIST" ] && [ -f "$DIST/bin/zorve.exe" ] || { echo "test-desktop: no zorve.exe in $OUT" >&2; exit 1; }
 [ -n "$INSTALLER" ] || { echo "test-desktop: no installer in $OUT" >&2; exit 1; }
-for tool in Xvfb openbox xdotool import ss; do
-    command -v "$tool" >/dev/null || { echo "test-desktop: $tool is missing" >&2; exit 1; }
+# The display, the window manager, the keyboard, the pictures and the socket list.
+PACKAGES=(xvfb openbox xdotool x11-utils imagemagick iproute2)
+missing=()
+for p in "${PACKAGES[@]}"; do
+    dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
+if [ ${#missing[@]} -gt 0 ]; then
+    SUDO=""
+    [ "$(id -u)" -eq 0 ] || SUDO=sudo
+    $SUDO env DEBIAN_FRONTEND=noninteractive apt-get -o DPkg::Lock::Timeout=600 install -y \
+        --no-install-recommends "${missing[@]}" >&2 || exit 1
+fi
 
 WORK=$(mktemp -d "${TMPDIR:-/tmp}/zorve-desktop.XXXXXX")
 XVFB_PID=""
