@@ -14,7 +14,6 @@
 #include "DeviceTexts.h"
 #include "FirmwareUpgrade.h"
 #include "IOMonitor.h"
-#include "Latin1.h"
 #include "PortList.h"
 #include "ProjectCompare.h"
 #include "ProjectIo.h"
@@ -371,7 +370,7 @@ int RunCompare(const std::vector<std::string>& args)
         CompareProjects(fileAttr, filePrograms, theApp.m_sysAttr, theApp.m_programs);
     std::string out;
     for (const std::string& line : DeviceCompare::Describe(diff))
-        out += Latin1::ToUtf8(line) + "\n";
+        out += DeviceFormat::Printable(line) + "\n";
     PrintOut(out);
     if (diff.bOrderDiffers)
         session.Print(Texts::OtherOrder);
@@ -542,8 +541,9 @@ int RunFirmware(const std::vector<std::string>& args)
     if (result != ESequenceResult::Succeeded)
         return Failed(session, result);
     session.ClearProgress();
-    PrintOut(std::string(Texts::FileRevision) + RevisionText(letter, number) + "\n" +
-             Texts::DeviceRevision + check.GetInfo().GetExecRevisionText() + "\n");
+    PrintOut(std::string(Texts::FileRevision) + DeviceFormat::Printable(RevisionText(letter, number)) +
+             "\n" + Texts::DeviceRevision +
+             DeviceFormat::Printable(check.GetInfo().GetExecRevisionText()) + "\n");
 
     CFirmwareUploadSequence upload(session.Link());
     if (!upload.SelectFile(path))

@@ -1,8 +1,8 @@
 #include "DeviceSession.h"
 
+#include "DeviceFormat.h"
 #include "DeviceSequence.h"
 #include "DeviceSettings.h"
-#include "Latin1.h"
 #include "PanelLink.h"
 #include "PortName.h"
 #include "ZORVEApp.h"
@@ -117,10 +117,11 @@ ESequenceResult CDeviceSession::Drive(CDeviceSequence& sequence)
 
 void CDeviceSession::Print(const std::string& text)
 {
-    // The project's texts (program names in a message) are Latin-1; the terminal reads UTF-8.
+    // The project's texts (program names in a message) are Latin-1 and may have come from the
+    // device; the terminal reads UTF-8 and obeys escape sequences.
     m_progress.PrintLine("zorve-cli " + m_strCommand + ": " +
                          (m_strUnit.empty() ? std::string() : m_strUnit + ": ") +
-                         Latin1::ToUtf8(text));
+                         DeviceFormat::Printable(text, true));
 }
 
 void CDeviceSession::PrintUnlessShown(const std::string& text)
@@ -147,7 +148,7 @@ std::string CDeviceSession::FailureReason() const
         if (c == '\n')
             c = ' ';
     }
-    return Latin1::ToUtf8(reason);
+    return DeviceFormat::Printable(reason, true);
 }
 
 int CDeviceSession::MessageBox(const std::string& text, unsigned flags)

@@ -106,25 +106,32 @@ EOF
     fi
 }
 
-source_version() {
+# Every version of a source package the lists know, newest first.
+source_versions() {
     apt_private apt-cache showsrc "$1" 2>/dev/null |
-        awk -v n="$1" '/^Package:/{p=$2} /^Version:/ && p==n {print $2}' | sort -V | tail -n 1
+        awk -v n="$1" '/^Package:/{p=$2} /^Version:/ && p==n {print $2}' | sort -urV
 }
 
-# fetch_source NAME VERSION -> prints the unpacked folder
+# fetch_source NAME VERSION: unpacks the source into $CACHE/src/NAME-VERSION; fails (leaving
+# nothing) when it cannot be fetched, as when a mirror lists a version it does not yet carry.
 fetch_source() {
     local name=$1 version=$2 dir=$CACHE/src/$1-$2
-    if [ ! -f "$dir/.unpacked" ]; then
-        rm -rf "$dir"
-        mkdir -p "$dir.tmp"
-        (cd "$dir.tmp" && apt_private apt-get -q source --only-source "$name=$version" >&2)
-        local unpacked
-        unpacked=$(find "$dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -n 1)
-        mv "$unpacked" "$dir"
+    [ -f "$dir/.unpacked" ] && return 0
+    rm -rf "$dir" "$dir.tmp"
+    mkdir -p "$dir.tmp"
+    if ! (cd "$dir.tmp" && apt_private apt-get -q source --only-source "$name=$version" >&2); then
         rm -rf "$dir.tmp"
-        touch "$dir/.unpacked"
+        return 1
     fi
-    printf '%s\n' "$dir"
+    local unpacked
+    unpacked=$(find "$dir.tmp" -mindepth 1 -maxdepth 1 -type d | head -n 1)
+    if [ -z "$unpacked" ]; then
+        rm -rf "$dir.tmp"
+        return 1
+    fi
+    mv "$unpacked" "$dir"
+    rm -rf "$dir.tmp"
+    touch "$dir/.unpacked"
 }
 
 # --- outside libraries -------------------------------------------------------------------------------
@@ -136,10 +143,12 @@ cmake_dep() { # cmake_dep TRIPLET SRC_DIR ARGS...
     cmake -S "$src" -B "$bdir" -G Ninja -DCMAKE_BUILD_TYPE=Release \
         -DCMAKE_TOOLCHAIN_FILE="$ROOT/cmake/toolchains/mingw-${triplet%%-*}.cmake" \
         -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_INSTALL_LIBDIR=lib \
-        -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" >&2
-    cmake --build "$bdir" -j "$DEPS_JOBS" >&2
-    cmake --install "$bdir" >&2
+        -DBUILD_SHARED_LIBS=OFF -DCMAKE_POSITION_INDEPENDENT_CODE=OFF "$@" >&2 &&
+        cmake --build "$bdir" -j "$DEPS_JOBS" >&2 &&
+        cmake --install "$bdir" >&2
+    local status=$?
     rm -rf "$bdir"
+    return $status
 }
 
 build_zlib_check() { # Debian ships zlib for mingw; the others find it in the toolchain's folder.
@@ -168,14 +177,10 @@ build_libzip() {
         -DBUILD_OSSFUZZ=OFF
 }
 
+# With the minizip copy its source carries (Debian's Linux build takes the system's instead).
 build_libxlsxwriter() {
-    local args=()
-    # Debian's source may leave out the bundled minizip; zlib's contrib copy serves then.
-    if [ ! -f "$2/third_party/minizip/zip.c" ]; then
-        args+=(-DUSE_SYSTEM_MINIZIP=ON)
-    fi
     cmake_dep "$1" "$2" -DBUILD_TESTS=OFF -DBUILD_EXAMPLES=OFF -DUSE_STANDARD_TMPFILE=ON \
-        -DUSE_OPENSSL_MD5=OFF "${args[@]}"
+        -DUSE_OPENSSL_MD5=OFF
 }
 
 build_googletest() {
@@ -189,9 +194,9 @@ build_iconv_standin() {
     mkdir -p "$prefix/include" "$prefix/lib"
     cp "$ROOT/scripts/windows/iconv.h" "$ROOT/scripts/windows/localcharset.h" "$prefix/include/"
     "$triplet-gcc-posix" -O2 -Wall -c "$ROOT/scripts/windows/iconv-win32.c" -I"$prefix/include" \
-        -o "$prefix/lib/iconv-win32.o"
+        -o "$prefix/lib/iconv-win32.o" || return 1
     rm -f "$prefix/lib/libiconv.a"
-    "$triplet-ar" rcs "$prefix/lib/libiconv.a" "$prefix/lib/iconv-win32.o"
+    "$triplet-ar" rcs "$prefix/lib/libiconv.a" "$prefix/lib/iconv-win32.o" || return 1
     rm -f "$prefix/lib/iconv-win32.o"
 }
 
@@ -202,6 +207,7 @@ autotools_dep() {
     bdir=$(mktemp -d "${TMPDIR:-/tmp}/zorve-dep.XXXXXX")
     cp -a "$src/." "$bdir/"
     (
+        set -e
         cd "$bdir"
         [ -x configure ] || autoreconf -fi >&2
         CPPFLAGS="-I$prefix/include" LDFLAGS="-L$prefix/lib" \
@@ -210,55 +216,65 @@ autotools_dep() {
         make -j "$DEPS_JOBS" >&2
         make install >&2
     )
+    local status=$?
     rm -rf "$bdir"
+    return $status
 }
 
 build_freexl() {
     LIBS="-liconv" autotools_dep "$1" "$2"
 }
 
-# dep TRIPLET NAME [EXTRA_KEY]: builds NAME from its Debian source unless built at this version.
+# dep TRIPLET NAME: builds NAME from its Debian source unless it is built at the newest version
+# that can be had; an older listed version serves when the newest cannot be fetched.
 dep() {
-    local triplet=$1 name=$2 extra=${3:-} version src stamp
-    version=$(source_version "$name")
-    if [ -z "$version" ]; then
+    local triplet=$1 name=$2 version stamp_dir=$CACHE/libs/$1/stamps versions
+    versions=$(source_versions "$name")
+    if [ -z "$versions" ]; then
         say "no Debian source package $name"
-        exit 1
+        return 1
     fi
-    stamp=$CACHE/libs/$triplet/stamps/$name=$version$extra
-    if [ -f "$stamp" ]; then
+    for version in $versions; do
+        if [ -f "$stamp_dir/$name=$version" ]; then
+            return 0
+        fi
+        if ! fetch_source "$name" "$version"; then
+            say "$name $version cannot be fetched; trying an older version"
+            continue
+        fi
+        say "building $name $version for $triplet"
+        local start=$SECONDS
+        "build_${name//-/_}" "$triplet" "$CACHE/src/$name-$version" || return 1
+        mkdir -p "$stamp_dir"
+        rm -f "$stamp_dir/$name="*
+        touch "$stamp_dir/$name=$version"
+        say "built $name $version for $triplet in $((SECONDS - start)) s"
         return 0
-    fi
-    say "building $name $version for $triplet"
-    local start=$SECONDS
-    src=$(fetch_source "$name" "$version")
-    "build_${name//-/_}" "$triplet" "$src"
-    mkdir -p "$(dirname "$stamp")"
-    rm -f "$CACHE/libs/$triplet/stamps/$name="*
-    touch "$stamp"
-    say "built $name $version for $triplet in $((SECONDS - start)) s"
+    done
+    say "no version of $name could be fetched"
+    return 1
 }
 
 build_deps() {
     local triplet=x86_64-w64-mingw32
     build_zlib_check "$triplet"
     prepare_private_apt
-    dep "$triplet" nlohmann-json3
-    dep "$triplet" pugixml
-    dep "$triplet" expat
-    dep "$triplet" libzip
-    dep "$triplet" libxlsxwriter
+    dep "$triplet" nlohmann-json3 || exit 1
+    dep "$triplet" pugixml || exit 1
+    dep "$triplet" expat || exit 1
+    dep "$triplet" libzip || exit 1
+    dep "$triplet" libxlsxwriter || exit 1
     # The stand-in's source is part of the key: a change to it rebuilds FreeXL too.
     local iconv_key
     iconv_key=-$(cat scripts/windows/iconv.h scripts/windows/localcharset.h scripts/windows/iconv-win32.c | sha1sum | cut -c1-12)
     if [ ! -f "$CACHE/libs/$triplet/stamps/iconv$iconv_key" ]; then
-        build_iconv_standin "$triplet"
+        build_iconv_standin "$triplet" || exit 1
         rm -f "$CACHE/libs/$triplet/stamps/iconv-"* "$CACHE/libs/$triplet/stamps/freexl="*
         mkdir -p "$CACHE/libs/$triplet/stamps"
         touch "$CACHE/libs/$triplet/stamps/iconv$iconv_key"
     fi
-    dep "$triplet" freexl
-    dep "$triplet" googletest
+    dep "$triplet" freexl || exit 1
+    dep "$triplet" googletest || exit 1
 }
 
 build_nlohmann_json3() { build_nlohmann "$@"; }
@@ -286,8 +302,16 @@ configure_windows() {
 
 build_x86_64() {
     local dir=$OUT/x86_64
-    configure_windows x86_64-w64-mingw32 "$dir" "-DZORVE_PARTS=comm;app;device;exchange;cli" \
+    configure_windows x86_64-w64-mingw32 "$dir" "-DZORVE_PARTS=comm;sim;app;device;exchange;cli" \
         -DZORVE_BUILD_TESTS=OFF
+    cmake --build "$dir" -j "$JOBS" >&2
+}
+
+# The Qt-free suites that run under Wine (scripts/test-windows.sh), in a build of their own.
+build_x86_64_tests() {
+    local dir=$OUT/x86_64-tests
+    configure_windows x86_64-w64-mingw32 "$dir" "-DZORVE_PARTS=comm;sim;app;device;exchange;cli" \
+        -DZORVE_BUILD_TESTS=ON
     cmake --build "$dir" -j "$JOBS" >&2
 }
 
@@ -320,6 +344,11 @@ say "x86_64 programs built ($((SECONDS - start)) s)"
 start=$SECONDS
 build_i686
 say "i686 plug-in built ($((SECONDS - start)) s)"
+if [ "$WITH_TESTS" = 1 ]; then
+    start=$SECONDS
+    build_x86_64_tests
+    say "x86_64 test suites built ($((SECONDS - start)) s)"
+fi
 
 rm -rf "$DIST"
 cmake --install "$OUT/x86_64" --prefix "$DIST" >&2

@@ -1,12 +1,15 @@
 #!/usr/bin/env bash
 # Builds the Windows programs (scripts/build-windows.sh, which installs the toolchain and Wine) and
 # checks them under Wine:
+#   - the suites of the model, the project file, CSV, workbooks and DRAXOComm (frames, Winsock),
+#     cross-built with googletest;
 #   - the plug-in DLL exports exactly the names the panel editor looks up, undecorated;
 #   - the 32-bit host-check loads the plug-in under 32-bit Wine and every step passes;
 #   - zorve-cli.exe works on project files: show, CSV and workbook round trips, diff;
 #   - zorve-cli.exe transfers the example project over a Wine COM port (a link in the Wine
 #     prefix's dosdevices to the pseudo-terminal of the Linux draxo-sim), reads it back and
-#     compares, and reaches the same simulator over TCP.
+#     compares, and reaches the same simulator over TCP;
+#   - draxo-sim.exe serves TCP to both builds of zorve-cli.
 # Needs the Linux build in build/ for draxo-sim (BUILD_DIR to change). Ends with "N passed, N failed".
 set -uo pipefail
 cd "$(dirname "$0")/.."
@@ -15,7 +18,7 @@ BUILD_DIR=${BUILD_DIR:-build}
 
 # Qt for Windows takes longer to build than a test run may: the desktop program comes along only
 # when the cache holds Qt already (scripts/windows/test-desktop.sh tries it).
-ZORVE_WINDOWS_DESKTOP=${ZORVE_WINDOWS_DESKTOP:-auto} ./scripts/build-windows.sh || exit 1
+ZORVE_WINDOWS_DESKTOP=${ZORVE_WINDOWS_DESKTOP:-auto} ./scripts/build-windows.sh --tests || exit 1
 DIST=$(find build-windows -maxdepth 1 -type d -name 'ZORVE-*-windows' | head -n 1)
 [ -n "$DIST" ] || { echo "test-windows: no Windows folder" >&2; exit 1; }
 
@@ -49,6 +52,29 @@ check() { # check NAME COMMAND...
     fi
 }
 
+# --- the Qt-free suites, cross-built ------------------------------------------------------------------
+# Each binary's own count is added to ours; the toolchain's run-time DLLs come from its folders.
+SUITES=(app_tests app_file_tests exchange_tests exchange_workbook_tests test_comm)
+gtest_suites() {
+    local gcc_dir
+    gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
+    local suite log n
+    for suite in "${SUITES[@]}"; do
+        log=$WORK/$suite.log
+        echo "----- $suite"
+        (cd build-windows/x86_64-tests/bin &&
+            WINEPATH="$gcc_dir;/usr/x86_64-w64-mingw32/lib" $WINE64 "$suite.exe" 2>&1 | tr -d '\r' >"$log")
+        n=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$log" | tail -n 1)
+        passed=$((passed + ${n:-0}))
+        n=$(sed -n 's/^\[  FAILED  \] \([0-9]*\) tests\?, listed below:$/\1/p' "$log" | tail -n 1)
+        if [ -n "$n" ] || ! grep -q '^\[  PASSED  \]' "$log"; then
+            failed=$((failed + ${n:-1}))
+            grep -E '^\[  FAILED  \]|Failure|error' "$log" | sed 's/^/      /'
+        fi
+        grep -E '^\[==========\] [0-9]+ tests? from' "$log" | tail -n 1
+    done
+}
+
 # --- the plug-in -----------------------------------------------------------------------------------
 # The names the panel editor asks GetProcAddress for; nothing more may be exported.
 EXPECTED_EXPORTS="CompareMapStrings CreateAtrFileWithDefaultAttributes InitializeGlobalAttributeValues
@@ -56,10 +82,11 @@ IsAtrFileExist IsAtrFileMatchingWithPLCDll LaunchObject LaunchObjectQvText LoadR
 Plc_Mfg_Code Plc_Model_Code Plc_Name Plc_Protocol_code ReBuildAddress ReBuildAddressWithOutMsg
 RemoveTempPLCAttributeFile SetApplicationType UnloadResourceDll ValidatePlc ValidatePlcWithOutMsg"
 exports_are_exact() {
-    local dll=$1 found expected
-    i686-w64-mingw32-objdump -p "$dll" | grep -q 'file format pei-i386' || { echo "not a 32-bit DLL"; return 1; }
-    found=$(i686-w64-mingw32-objdump -p "$dll" |
-        sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' | sed -n 's/^\s*\[ *[0-9]*\] //p' | sort)
+    local dll=$1 headers found expected
+    headers=$(i686-w64-mingw32-objdump -p "$dll") || return 1
+    grep -q 'file format pei-i386' <<<"$headers" || { echo "not a 32-bit DLL"; return 1; }
+    found=$(sed -n '/\[Ordinal\/Name Pointer\] Table/,/^$/p' <<<"$headers" |
+        sed -n 's/^\s*\[ *[0-9]*\] //p' | sort)
     expected=$(tr ' ' '\n' <<<"$EXPECTED_EXPORTS" | sed '/^$/d' | sort)
     if [ "$found" != "$expected" ]; then
         diff <(echo "$expected") <(echo "$found")
@@ -70,6 +97,8 @@ check "the plug-in exports exactly the host's names, undecorated" \
     exports_are_exact "$DIST/hmi-plugin/Brelix_DRAXO.dll"
 check "32-bit host-check loads the plug-in and every step passes" \
     $WINE32 "$DIST/hmi-plugin/host-check.exe"
+
+gtest_suites
 
 # --- zorve-cli.exe on files --------------------------------------------------------------------------
 CLI="$DIST/bin/zorve-cli.exe"
@@ -133,6 +162,22 @@ else
     echo "FAIL  draxo-sim is not built in $BUILD_DIR"
 fi
 
+# --- draxo-sim.exe (TCP) -------------------------------------------------------------------------------
+WIN_SIM_PID=""
+win_sim() {
+    local port=$((20000 + RANDOM % 20000))
+    (cd "$WORK" && exec $WINE64 "$ROOT/$DIST/bin/draxo-sim.exe" --tcp "127.0.0.1:$port" --state winsim.state \
+        >"$WORK/winsim.log" 2>&1) &
+    WIN_SIM_PID=$!
+    for _ in $(seq 150); do grep -q '^ready' "$WORK/winsim.log" && break; sleep 0.1; done
+    grep -q '^ready' "$WORK/winsim.log" || { cat "$WORK/winsim.log"; return 1; }
+    # Both builds of the command line against the Windows simulator.
+    cli transfer example.zrv --port "tcp:127.0.0.1:$port" --no-backup &&
+        "$LINUX_CLI" compare "$EXAMPLE" --port "tcp:127.0.0.1:$port"
+}
+check "draxo-sim.exe serves TCP: transfer from zorve-cli.exe, compare from Linux" win_sim
+[ -n "$WIN_SIM_PID" ] && kill "$WIN_SIM_PID" 2>/dev/null
+
 echo
-echo "Windows under Wine: $passed passed, $failed failed"
+echo "Wine: $passed passed, $failed failed"
 [ "$failed" -eq 0 ]

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -68,6 +69,75 @@ INSTANTIATE_TEST_SUITE_P(EveryRoute, DeviceInfoTest, testing::ValuesIn(AllRoutes
                          [](const testing::TestParamInfo<SRoute>& param)
                          { return RouteName(param.param); });
 
+// The revision letters are bytes from the device: a terminal must not get an escape sequence or
+// a line break from them, and JSON (UTF-8 only) must not fail on a byte above 0x7F.
+TEST(DeviceInfoTexts, BytesFromTheDeviceArePrintedEscaped)
+{
+    struct Case
+    {
+        const char* bootRevision;
+        const char* execRevision;
+        const char* bootText;
+        const char* execText;
+        const char* bootJson;
+        const char* execJson;
+    };
+    const Case cases[] = {
+        {"\x1B.2", "\n.3", "\\x1B.2", "\\x0A.3", "\x1B.2", "\n.3"},
+        {"\x9B.4", "\xE9.5", "\\x9B.4", "\xC3\xA9.5", "\xC2\x9B.4", "\xC3\xA9.5"},
+        {"\\.6", "\x7F.7", "\\\\.6", "\\x7F.7", "\\.6", "\x7F.7"},
+    };
+    const SRoute route{ELine::Pty, false};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bootText);
+        CSimProcess sim(SimArgs(route, {"--boot-rev", c.bootRevision, "--exec-rev", c.execRevision}));
+        ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+        CDeviceEnv env;
+        const CliResult text = env.Run(CliArgs(sim, route, {"info"}));
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        EXPECT_NE(text.out.find(std::string("Boot Revision   ") + c.bootText + "\n"),
+                  std::string::npos)
+            << text.out;
+        EXPECT_NE(text.out.find(std::string("Exec Revision   ") + c.execText + "\n"),
+                  std::string::npos)
+            << text.out;
+        EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
+        EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 8) << text.out;
+
+        const CliResult json = env.Run(CliArgs(sim, route, {"info", "--json"}));
+        ASSERT_EQ(json.exitCode, 0) << json.err;
+        EXPECT_EQ(json.out.find('\x1B'), std::string::npos);
+        const nlohmann::json record = nlohmann::json::parse(json.out);
+        EXPECT_EQ(record["bootRevision"], c.bootJson);
+        EXPECT_EQ(record["execRevision"], c.execJson);
+    }
+}
+
+// A program's name comes back from the device in compare: an escape sequence or a line break in
+// it reaches the terminal escaped.
+TEST(DeviceInfoTexts, NamesFromTheDeviceArePrintedEscapedByCompare)
+{
+    CSimProcess sim;
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    CDeviceEnv env;
+    const auto build = [&](const std::string& file, const std::string& name)
+    {
+        const nlohmann::json project = {{"programs", {{{"number", 3}, {"name", name}}}}};
+        const CliResult built = RunCli({"build", "-", env.Str(file)}, project.dump());
+        EXPECT_EQ(built.exitCode, 0) << built.err;
+        return env.Str(file);
+    };
+    const std::string hostile = build("hostile.zrv", "Cam\x1B[2J\nX");
+    ASSERT_EQ(env.Run({"transfer", hostile, "--port", sim.PtyLink()}).exitCode, 0);
+    const CliResult result =
+        env.Run({"compare", build("plain.zrv", "Cam"), "--port", sim.PtyLink()});
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_EQ(result.out.find('\x1B'), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Cam\\x1B[2J\\x0AX"), std::string::npos) << result.out;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+}
+
 TEST(DeviceInfoRefusal, ADeviceThatIsNoDraxoIsRefused)
 {
     for (const SRoute route : {SRoute{ELine::Pty, false}, SRoute{ELine::Tcp, true}})
@@ -103,8 +173,10 @@ TEST(DevicePort, APortWithoutPermissionNamesTheDeviceAndTheDialoutGroup)
             GTEST_SKIP() << "running as root without /usr/bin/setpriv to drop to another user: "
                             "a file of mode 000 would open";
         env.wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-        // The other user must reach the file through the test's folder.
+        // The other user must reach the file through the test's folder, and a zorve-cli of its
+        // own there, whoever may read the build tree.
         chmod(env.Path("").c_str(), 0755);
+        env.program = CopyCliInto(env.Path("bin"));
     }
     const std::string path = env.Str("locked-tty");
     WriteFileBytes(path, "");
