@@ -10,10 +10,11 @@
 #   auto  only when the Qt cache is there already; otherwise say so and do nothing
 # Environment: ZORVE_WINDOWS_CACHE, JOBS, ZORVE_JOBS (for a Qt build).
 set -euo pipefail
+# makensis reads its paths from the script's folder: every path given to it is absolute.
+OUT=$(realpath -m "$1")
+DIST=$(realpath -m "$2")
 cd "$(dirname "$0")/../.."
 ROOT=$PWD
-OUT=$1
-DIST=$2
 MODE=${3:-yes}
 
 say() { printf 'build-desktop: %s\n' "$*" >&2; }

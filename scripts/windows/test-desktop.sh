@@ -2,14 +2,15 @@
 # The Windows desktop program and its installer under Wine, used the way a person would, on an
 # Xvfb display of its own:
 #   - every DLL the programs import lies beside them or is part of Windows;
-#   - zorve.exe --demo opens the example project beside a draxo-sim.exe it starts, the
-#     Communication Setup and the Transfer dialog open from the menus by keyboard, the transfer
-#     runs, zorve-cli.exe finds the example on the simulator over TCP, and closing the program
-#     ends the simulator too;
+#   - zorve.exe opens the example project with the settings of the registry pointing at a
+#     draxo-sim over TCP; the Communication Setup and the Transfer dialog open from the menus by
+#     keyboard, the transfer runs, and zorve-cli.exe finds the example on the simulator;
+#   - zorve.exe --demo starts draxo-sim.exe, which answers over TCP, and ends it on exit;
 #   - the installer installs silently (/S): program files, Start menu entry, the .zrv file type;
 #     the installed zorve-cli.exe runs; the silent uninstall removes all of that and leaves the
 #     user's settings, backups and projects.
-# Uses what scripts/build-windows.sh made in build-windows/. ZORVE_WINDOWS_SHOTS=FOLDER keeps
+# Uses what scripts/build-windows.sh made in build-windows/, and the Linux draxo-sim of build/
+# (BUILD_DIR to change). ZORVE_WINDOWS_SHOTS=FOLDER keeps
 # pictures of the main window, the Communication Setup and the Transfer dialog there.
 # Ends with "N passed, N failed".
 set -uo pipefail
@@ -17,13 +18,14 @@ cd "$(dirname "$0")/../.."
 ROOT=$PWD
 OUT=${ZORVE_WINDOWS_OUT:-$ROOT/build-windows}
 SHOTS=${ZORVE_WINDOWS_SHOTS:-}
+case $SHOTS in /*|"") ;; *) SHOTS=$ROOT/$SHOTS ;; esac
 
 DIST=$(find "$OUT" -maxdepth 1 -type d -name 'ZORVE-*-windows' | head -n 1)
 INSTALLER=$(find "$OUT" -maxdepth 1 -type f -name 'ZORVE-*-installer.exe' | head -n 1)
 [ -n "$DIST" ] && [ -f "$DIST/bin/zorve.exe" ] || { echo "test-desktop: no zorve.exe in $OUT" >&2; exit 1; }
 [ -n "$INSTALLER" ] || { echo "test-desktop: no installer in $OUT" >&2; exit 1; }
-# The display, the window manager, the keyboard, the pictures and the socket list.
-PACKAGES=(xvfb openbox xdotool x11-utils imagemagick iproute2)
+# The display, the window manager, Wine's own fonts, the keyboard, the pictures, the socket list.
+PACKAGES=(xvfb openbox fonts-wine xdotool x11-utils imagemagick iproute2)
 missing=()
 for p in "${PACKAGES[@]}"; do
     dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
@@ -41,6 +43,7 @@ WM_PID=""
 ZORVE_PID=""
 cleanup() {
     [ -n "$ZORVE_PID" ] && kill "$ZORVE_PID" 2>/dev/null
+    [ -n "${SIM_PID:-}" ] && kill "$SIM_PID" 2>/dev/null
     WINEPREFIX=$WINEPREFIX wineserver -k 2>/dev/null
     [ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null
     [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
@@ -49,7 +52,9 @@ cleanup() {
 }
 trap cleanup EXIT
 
-export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
+# No .NET or HTML engine in the prefix: Wine would offer to download them.
+export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+BUILD_DIR=${BUILD_DIR:-build}
 WINE=/usr/lib/wine/wine64
 [ -x "$WINE" ] || WINE=wine64
 
@@ -108,7 +113,7 @@ shot() { # shot WINDOW_ID NAME
     [ -n "$SHOTS" ] || return 0
     mkdir -p "$SHOTS"
     sleep 1
-    import -window "$1" "$SHOTS/$2.png"
+    import -frame -window "$1" "$SHOTS/$2.png"
 }
 keys() { # keys WINDOW_ID KEY...: typed into that window, as a person at the keyboard would
     local id=$1
@@ -131,6 +136,8 @@ imports_resolved() {
     local system=$WINEPREFIX/drive_c/windows/system32 missing=0 file name
     while IFS= read -r -d '' file; do
         while IFS= read -r name; do
+            # API sets (api-ms-win-*, ext-ms-*) are names the Windows loader maps itself.
+            case ${name,,} in api-ms-win-* | ext-ms-*) continue ;; esac
             if [ -z "$(find "$DIST/bin" -maxdepth 1 -iname "$name" -print -quit)" ] &&
                [ -z "$(find "$system" -maxdepth 1 -iname "$name" -print -quit)" ]; then
                 echo "${file#"$DIST/"} imports $name, which is neither beside it nor part of Windows"
@@ -147,31 +154,46 @@ cp "$ROOT/resources/examples/example.zrv" "$WORK/example.zrv"
 EXAMPLE=$(winpath "$WORK/example.zrv")
 CLI=$DIST/bin/zorve-cli.exe
 
-"$WINE" "$DIST/bin/zorve.exe" --demo "$EXAMPLE" >"$WORK/zorve.log" 2>&1 &
+# A simulated DRAXO (the Linux draxo-sim) on a free port of the device's Ethernet range, and the
+# settings the program finds in the registry pointing at it, as a saved project leaves them.
+SIM=$BUILD_DIR/bin/draxo-sim
+[ -x "$SIM" ] || cmake --build "$BUILD_DIR" --target draxo-sim >/dev/null 2>&1 || true
+SIM_PID=""
+SIM_PORT=""
+simulator_up() {
+    [ -x "$SIM" ] || { echo "draxo-sim is not built in $BUILD_DIR"; return 1; }
+    local port
+    for port in $(shuf -i 10000-10999 -n 20); do
+        "$SIM" --tcp "127.0.0.1:$port" >"$WORK/sim.out" 2>&1 &
+        SIM_PID=$!
+        for _ in $(seq 40); do
+            grep -qx ready "$WORK/sim.out" && { SIM_PORT=$port; return 0; }
+            kill -0 "$SIM_PID" 2>/dev/null || break
+            sleep 0.1
+        done
+        kill "$SIM_PID" 2>/dev/null
+        wait "$SIM_PID" 2>/dev/null
+        SIM_PID=""
+    done
+    cat "$WORK/sim.out"
+    return 1
+}
+check "draxo-sim serves TCP on a port of the device range" simulator_up
+SETTINGS='HKCU\Software\DRAXO\1.0'
+"$WINE" reg add "$SETTINGS\LastUsedDateTime" /v DateTime /t REG_SZ /d "$(date +%m-%d-%Y,%H:%M)" /f >/dev/null 2>&1
+for value in GroupNumber=1 UnitNumber=1 CIPort=5 IsComModeEthernet=1 IPAddressByte0=127 \
+             IPAddressByte1=0 IPAddressByte2=0 IPAddressByte3=1 "IPAddressPort=${SIM_PORT:-10000}"; do
+    "$WINE" reg add "$SETTINGS\COM Settings" /v "${value%%=*}" /t REG_DWORD /d "${value#*=}" /f >/dev/null 2>&1
+done
+
+"$WINE" "$DIST/bin/zorve.exe" "$EXAMPLE" >"$WORK/zorve.log" 2>&1 &
 ZORVE_PID=$!
 MAIN=""
 main_window_opens() {
     MAIN=$(window 'example' 60) || return 1
     shot "$MAIN" main-window
 }
-check "zorve.exe --demo opens the example project" main_window_opens
-
-SIM_PORT=""
-simulator_started() {
-    local pid
-    for _ in $(seq 40); do
-        for pid in $(ours 'draxo-sim\.exe'); do
-            SIM_PORT=$(ss -ltnpH 2>/dev/null | grep "pid=$pid," |
-                grep -o '127\.0\.0\.1:1[0-9]\{4\}' | head -n 1 | cut -d: -f2)
-            [ -n "$SIM_PORT" ] && { echo "draxo-sim.exe listens on port $SIM_PORT"; return 0; }
-        done
-        sleep 0.25
-    done
-    echo "no draxo-sim.exe listening on 127.0.0.1"
-    ss -ltnp
-    return 1
-}
-check "--demo starts draxo-sim.exe on a TCP port of the device range" simulator_started
+check "zorve.exe opens the example project" main_window_opens
 
 comm_setup_opens() {
     [ -n "$MAIN" ] || return 1
@@ -198,6 +220,7 @@ transfer_runs() {
         active=$(xdotool getactivewindow 2>/dev/null)
         if [ -n "$active" ] && [ "$active" != "$id" ] && [ "$active" != "$MAIN" ]; then
             xdotool getwindowname "$active"
+            [ -n "$SHOTS" ] && [ ! -f "$SHOTS/transfer-done.png" ] && shot "$active" transfer-done
             keys "$active" Return
         fi
         sleep 0.5
@@ -213,13 +236,12 @@ device_holds_example() {
 }
 check "zorve-cli.exe compare finds the example on the simulator" device_holds_example
 
-program_and_simulator_end() {
-    [ -n "$MAIN" ] || return 1
-    keys "$MAIN" alt+f x
+# exits PID WHAT: the program's File > Exit ends it (and what it started)
+exits() {
+    local pid=$1
     for _ in $(seq 80); do
-        if ! kill -0 "$ZORVE_PID" 2>/dev/null && [ -z "$(ours 'draxo-sim\.exe')" ]; then
-            wait "$ZORVE_PID" 2>/dev/null
-            ZORVE_PID=""
+        if ! kill -0 "$pid" 2>/dev/null && [ -z "$(ours 'draxo-sim\.exe')" ]; then
+            wait "$pid" 2>/dev/null
             return 0
         fi
         sleep 0.25
@@ -228,7 +250,43 @@ program_and_simulator_end() {
     ours 'zorve\.exe|draxo-sim\.exe' | xargs -r ps -o pid,args -p
     return 1
 }
-check "File > Exit ends zorve.exe and its draxo-sim.exe" program_and_simulator_end
+program_ends() {
+    [ -n "$MAIN" ] || return 1
+    keys "$MAIN" alt+f x
+    exits "$ZORVE_PID" && ZORVE_PID=""
+}
+check "File > Exit ends zorve.exe" program_ends
+[ -n "$SIM_PID" ] && kill "$SIM_PID" 2>/dev/null && wait "$SIM_PID" 2>/dev/null
+
+# zorve --demo: its own draxo-sim.exe over TCP, its own settings.
+"$WINE" "$DIST/bin/zorve.exe" --demo >"$WORK/demo.log" 2>&1 &
+ZORVE_PID=$!
+DEMO=""
+demo_runs() {
+    DEMO=$(window 'demo' 60) || return 1
+    local pid port=""
+    for _ in $(seq 40); do
+        # Wine keeps a program's sockets in its wineserver.
+        for pid in $(ours 'draxo-sim\.exe') $(ours wineserver); do
+            port=$(ss -ltnpH 2>/dev/null | grep "pid=$pid," |
+                grep -o '127\.0\.0\.1:1[0-9]\{4\}' | head -n 1 | cut -d: -f2)
+            [ -n "$port" ] && break 2
+        done
+        sleep 0.25
+    done
+    [ -n "$port" ] || { echo "no draxo-sim.exe listening on 127.0.0.1"; ss -ltnp; return 1; }
+    echo "draxo-sim.exe listens on port $port"
+    "$WINE" "$CLI" info --port "tcp:127.0.0.1:$port"
+}
+check "zorve.exe --demo starts draxo-sim.exe and it answers over TCP" demo_runs
+demo_ends() {
+    [ -n "$DEMO" ] || return 1
+    keys "$DEMO" alt+f x
+    exits "$ZORVE_PID" && ZORVE_PID=""
+}
+check "File > Exit ends the demo and its draxo-sim.exe" demo_ends
+# Whatever still runs would hold the prefix; the installer starts afresh.
+[ -z "$ZORVE_PID" ] || wineserver -k
 wineserver -w
 
 # --- the installer -------------------------------------------------------------------------------
@@ -270,7 +328,7 @@ check "the installed zorve-cli.exe runs" installed_cli_runs
 
 # What belongs to the user: settings, a backup, a project of their own.
 "$WINE" reg add 'HKCU\Software\DRAXO\1.0\COM Settings' /v CIPort /t REG_DWORD /d 3 /f >/dev/null 2>&1
-USER_DIR=$WINEPREFIX/drive_c/users/$USER
+USER_DIR=$WINEPREFIX/drive_c/users/$(id -un)
 [ -d "$USER_DIR" ] || USER_DIR=$(find "$WINEPREFIX/drive_c/users" -mindepth 1 -maxdepth 1 -type d ! -name Public | head -n 1)
 mkdir -p "$USER_DIR/AppData/Local/DRAXO/1.0/backups" "$USER_DIR/Documents"
 cp "$WORK/example.zrv" "$USER_DIR/AppData/Local/DRAXO/1.0/backups/kept.zrv"

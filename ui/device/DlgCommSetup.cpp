@@ -133,9 +133,11 @@ void CDlgCommSetup::OnPortChanged()
     m_ethernetGroup->setEnabled(bEthernet);
     // Empty means the usual device of the chosen COM port.
     const int com = bEthernet ? 1 : index + 1;
+    const QString usual = DesktopPlatform::UsualSerialDevice(com);
+    const QString name = QStringLiteral("COM%1").arg(com);
+    // Where the port is its own device (Windows) its name says it all.
     m_device->lineEdit()->setPlaceholderText(
-        Text(DeviceDialogText::SetupDeviceDefault)
-            .arg(DesktopPlatform::UsualSerialDevice(com), QStringLiteral("COM%1").arg(com)));
+        usual == name ? usual : Text(DeviceDialogText::SetupDeviceDefault).arg(usual, name));
     UpdateDescription();
 }
 

@@ -10,7 +10,9 @@ namespace DesktopPlatform
 {
 QString SimulatorPath()
 {
-    return QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("draxo-sim.exe"));
+    // Native separators: the path appears in the message when the simulator is missing.
+    return QDir::toNativeSeparators(
+        QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("draxo-sim.exe")));
 }
 
 QString UsualSerialDevice(int com)
