@@ -16,7 +16,7 @@
 #
 # Usage: scripts/build-windows.sh [--deps-only] [--tests]
 #   --deps-only  install the toolchain and build the outside libraries, nothing else
-#   --tests      also build the Windows test suites (build-windows/x86_64-tests, build-windows/i686)
+#   --tests      also build the Windows test suites (in build-windows/x86_64/bin)
 # With Qt for Windows (built from Debian's source into the cache once, by scripts/windows/build-qt.sh)
 # the desktop program zorve.exe joins them, with its Qt DLLs and plug-ins, and an NSIS installer of
 # the folder: build-windows/ZORVE-<version>-windows-x86_64-installer.exe.
@@ -300,18 +300,13 @@ configure_windows() {
         -DCMAKE_PREFIX_PATH="$prefix" -DZORVE_BUILD_BENCH=OFF "${launcher[@]}" "$@" >&2
 }
 
+# With --tests the same build also makes the Qt-free suites that run under Wine
+# (scripts/test-windows.sh), sharing the libraries' objects with the programs.
 build_x86_64() {
-    local dir=$OUT/x86_64
+    local dir=$OUT/x86_64 tests=OFF
+    [ "$WITH_TESTS" = 1 ] && tests=ON
     configure_windows x86_64-w64-mingw32 "$dir" "-DZORVE_PARTS=comm;sim;app;device;exchange;cli" \
-        -DZORVE_BUILD_TESTS=OFF
-    cmake --build "$dir" -j "$JOBS" >&2
-}
-
-# The Qt-free suites that run under Wine (scripts/test-windows.sh), in a build of their own.
-build_x86_64_tests() {
-    local dir=$OUT/x86_64-tests
-    configure_windows x86_64-w64-mingw32 "$dir" "-DZORVE_PARTS=comm;sim;app;device;exchange;cli" \
-        -DZORVE_BUILD_TESTS=ON
+        -DZORVE_BUILD_TESTS=$tests
     cmake --build "$dir" -j "$JOBS" >&2
 }
 
@@ -339,16 +334,12 @@ DIST=$OUT/$DIST_NAME
 
 start=$SECONDS
 build_x86_64
-say "x86_64 programs built ($((SECONDS - start)) s)"
+say "x86_64 programs$([ "$WITH_TESTS" = 1 ] && echo " and suites") built ($((SECONDS - start)) s)"
 
 start=$SECONDS
 build_i686
 say "i686 plug-in built ($((SECONDS - start)) s)"
-if [ "$WITH_TESTS" = 1 ]; then
-    start=$SECONDS
-    build_x86_64_tests
-    say "x86_64 test suites built ($((SECONDS - start)) s)"
-fi
+
 
 rm -rf "$DIST"
 cmake --install "$OUT/x86_64" --prefix "$DIST" >&2

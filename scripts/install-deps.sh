@@ -12,6 +12,7 @@ PACKAGES=(
     xvfb xauth xfonts-base fonts-liberation2 fonts-dejavu-core
     poppler-utils python3 python3-openpyxl
     desktop-file-utils appstream dpkg-dev fakeroot file groff-base shared-mime-info libxml2-utils
+    lintian bash-completion
 )
 
 SUDO=""

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Builds the Windows programs (scripts/build-windows.sh, which installs the toolchain and Wine) and
 # checks them under Wine:
-#   - the suites of the model, the project file, CSV, workbooks and DRAXOComm (frames, Winsock),
+#   - the suites of the model, the project file, the registry settings, CSV, workbooks and
+#     DRAXOComm (frames, Winsock),
 #     cross-built with googletest;
 #   - the plug-in DLL exports exactly the names the panel editor looks up, undecorated;
 #   - the 32-bit host-check loads the plug-in under 32-bit Wine and every step passes;
@@ -54,7 +55,7 @@ check() { # check NAME COMMAND...
 
 # --- the Qt-free suites, cross-built ------------------------------------------------------------------
 # Each binary's own count is added to ours; the toolchain's run-time DLLs come from its folders.
-SUITES=(app_tests app_file_tests exchange_tests exchange_workbook_tests test_comm)
+SUITES=(app_tests app_file_tests app_registry_tests exchange_tests exchange_workbook_tests test_comm)
 gtest_suites() {
     local gcc_dir
     gcc_dir=$(dirname "$(x86_64-w64-mingw32-g++-posix -print-libgcc-file-name)")
@@ -62,7 +63,7 @@ gtest_suites() {
     for suite in "${SUITES[@]}"; do
         log=$WORK/$suite.log
         echo "----- $suite"
-        (cd build-windows/x86_64-tests/bin &&
+        (cd build-windows/x86_64/bin &&
             WINEPATH="$gcc_dir;/usr/x86_64-w64-mingw32/lib" $WINE64 "$suite.exe" 2>&1 | tr -d '\r' >"$log")
         n=$(sed -n 's/^\[  PASSED  \] \([0-9]*\) tests\?\.$/\1/p' "$log" | tail -n 1)
         passed=$((passed + ${n:-0}))

@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <vector>
 #include <windows.h>
 
@@ -82,7 +83,18 @@ bool ParseInt(const std::string& text, int& value)
 
 CRegistryProfileStore::CRegistryProfileStore() = default;
 
-CRegistryProfileStore::CRegistryProfileStore(const std::string& iniPath) : m_strIniPath(iniPath) {}
+CRegistryProfileStore::CRegistryProfileStore(const std::string& iniPath) : m_strIniPath(iniPath)
+{
+    // A bare name would be looked for in the Windows folder, not the current one.
+    std::error_code ec;
+    const std::filesystem::path absolute =
+        std::filesystem::absolute(std::filesystem::path(std::u8string(iniPath.begin(), iniPath.end())), ec);
+    if (!ec)
+    {
+        const std::u8string text = absolute.u8string();
+        m_strIniPath.assign(text.begin(), text.end());
+    }
+}
 
 bool CRegistryProfileStore::Read(const std::string& section, const std::string& entry, std::string& value) const
 {

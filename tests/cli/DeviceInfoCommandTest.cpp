@@ -276,4 +276,32 @@ TEST(DevicePorts, ListsOnePortPerLine)
         EXPECT_NE(line.find('\t'), std::string::npos) << line;
     }
 }
+// The device the settings name belongs in the list, also when the machine does not show it; the
+// JSON form lists the same ports.
+TEST(DevicePorts, ListsTheSettingsDeviceAndTheSameInJson)
+{
+    CDeviceEnv env;
+    env.WriteSettings("CIPort=2\nDevicePath=" + env.Str("ghost") + "\n");
+    const CliResult text = env.Run({"ports"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find(env.Str("ghost") + "\t" +
+                            DeviceCommandTexts::NamedInSettings + "2" +
+                            DeviceCommandTexts::NotPresent + "\n"),
+              std::string::npos)
+        << text.out;
+
+    const CliResult json = env.Run({"ports", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json list = nlohmann::json::parse(json.out);
+    ASSERT_TRUE(list.is_array());
+    std::string fromJson;
+    for (const nlohmann::json& port : list)
+    {
+        fromJson += port.at("path").get<std::string>() + "\t" +
+                    port.at("description").get<std::string>() + "\n";
+        EXPECT_TRUE(port.at("canOpen").is_boolean());
+        EXPECT_TRUE(port.at("group").is_string());
+    }
+    EXPECT_EQ(fromJson, text.out);
+}
 } // namespace

@@ -158,6 +158,17 @@ TEST_F(DeviceDialogLookTest, EveryDialog)
             EXPECT_TRUE(popup->grab().save(m_folder + "/comm-setup-ports.png"));
             setup.DeviceList()->hidePopup();
         }
+        // The same for a user outside the ports' group: the note with the fix under the list.
+        setup.SetPermissionChecker(
+            [](const std::vector<std::string>& paths)
+            {
+                std::vector<SPortPermission> permissions;
+                for (const std::string& path : paths)
+                    permissions.push_back({path, false, "dialout", false});
+                return permissions;
+            });
+        setup.DeviceList()->setEditText(QStringLiteral("/dev/ttyUSB0"));
+        Look(setup, "comm-setup-group-note");
     }
 }
 

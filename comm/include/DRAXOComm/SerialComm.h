@@ -34,6 +34,16 @@ public:
     using MessageCallback = std::function<void(const std::string& strText)>;
     using IdleCallback = std::function<void()>;
     using DoneCallback = std::function<void()>;
+    // What a trace of the line is told about each exchange.
+    enum class ETraceEvent
+    {
+        Sent,     // the request frame went out (all its bytes)
+        Received, // a whole reply frame came in; the status is its check's result
+        NoReply,  // the exchange ended without a whole reply; the status says why
+    };
+    // The frame's bytes (none for NoReply), and the exchange's status so far.
+    using TraceCallback = std::function<void(ETraceEvent eEvent, const std::uint8_t* pFrame,
+                                             std::size_t nLength, std::uint32_t dwStatus)>;
 
     CSerialComm();
     virtual ~CSerialComm();
@@ -123,6 +133,10 @@ public:
     // while no request runs.
     void SetDoneCallback(DoneCallback pfn) { m_pfnDone = std::move(pfn); }
     std::uint32_t GetAmountOfDataSent() const { return m_dwAmountSent; }
+    // Called on the worker thread for every frame sent and received (each attempt of a retried
+    // request on its own), so that a technician can watch the line. It must be quick and must not
+    // call into this object. Set it while no request runs; an empty one turns the trace off.
+    void SetTraceCallback(TraceCallback pfn) { m_pfnTrace = std::move(pfn); }
 
     // Runs the stored request on the calling thread.
     std::uint32_t SendAndReceiveData();
@@ -209,6 +223,7 @@ private:
     MessageCallback m_pfnMessage;
     IdleCallback m_pfnIdle;
     DoneCallback m_pfnDone;
+    TraceCallback m_pfnTrace;
 
     std::mutex m_mxDone;
     std::condition_variable m_cvDone;
