@@ -555,3 +555,70 @@ TEST(DeviceRead, ReadsAreBounded)
     }
 }
 } // namespace
+
+namespace
+{
+// A DRAXO whose one program "Cam" (number 4) has a Time Off setpoint on channel 20, 500 ms: no
+// project file can carry that, so the state file is written directly.
+void DeviceWithTimeOffOnChannel20(const CDeviceEnv& env, const std::string& stateFile)
+{
+    const std::string file = env.Str("channel4.zrv");
+    std::vector<int> dwell(32, 1);
+    dwell[3] = 3;
+    const nlohmann::json project = {
+        {"programs",
+         {{{"number", 4},
+           {"name", "Cam"},
+           {"dwellType", dwell},
+           {"setpoints", {{{"channel", 4}, {"on", 10}, {"off", 500}}}}}}}};
+    const CliResult built = RunCli({"build", "-", file}, project.dump());
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    {
+        CSimProcess sim({"--state", stateFile});
+        ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+        ASSERT_EQ(env.Run({"transfer", file, "--no-backup", "--port", sim.PtyLink()}).exitCode, 0);
+    }
+    std::istringstream in(ReadFileBytes(stateFile));
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("program ", 0) == 0)
+        {
+            std::istringstream hex(line.substr(8));
+            std::vector<std::uint8_t> image;
+            for (std::string byte; hex >> byte;)
+                image.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
+            // The one setpoint entry: dwell type, channel, on, off, just before the checksum.
+            const std::size_t entry = image.size() - 2 - 6;
+            EXPECT_EQ(image[entry], 3);
+            EXPECT_EQ(image[entry + 1], 4);
+            image[entry + 1] = 20;
+            const std::uint16_t crc = Crc16(image.data(), image.size() - 2);
+            image[image.size() - 2] = static_cast<std::uint8_t>(crc >> 8);
+            image[image.size() - 1] = static_cast<std::uint8_t>(crc);
+            line = "program";
+            for (const std::uint8_t byte : image)
+            {
+                char text[4];
+                std::snprintf(text, sizeof text, " %02X", byte);
+                line += text;
+            }
+        }
+        out += line + "\n";
+    }
+    WriteFileBytes(stateFile, out);
+}
+
+TEST(DeviceRead, SaysWhichDwellTypesTheFileCannotKeep)
+{
+    CDeviceEnv env;
+    const std::string state = env.Str("device.state");
+    DeviceWithTimeOffOnChannel20(env, state);
+    CSimProcess sim({"--state", state});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    const CliResult read = env.Run({"read", env.Str("out.zrv"), "--port", sim.PtyLink()});
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_TRUE(Contains(read.err, "Program 4 \"Cam\": channel(s) 20")) << read.err;
+    EXPECT_TRUE(std::filesystem::exists(env.Str("out.zrv")));
+}
+} // namespace
