@@ -213,7 +213,8 @@ const CliCommand g_commands[] = {
      CliTexts::HelpPayload, RunPayload},
 };
 
-const CliCommandTable g_tables[] = {ProjectCommands(), DeviceCommands(), WorkbookCommands()};
+const CliCommandTable g_tables[] = {ProjectCommands(), DeviceCommands(), TeachCommands(),
+                                     WorkbookCommands()};
 } // namespace
 
 CliCommandTable ProjectCommands()

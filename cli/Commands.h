@@ -36,6 +36,7 @@ struct CliCommandTable
 CliCommandTable ProjectCommands();
 CliCommandTable DeviceCommands();
 CliCommandTable WorkbookCommands();
+CliCommandTable TeachCommands();
 
 // Routes the model's message boxes to the commands (call once, before any command runs).
 void InstallCliServices();

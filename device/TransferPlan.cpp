@@ -37,8 +37,10 @@ bool BuildTransferPlan(STransferPlan& plan, std::string& error)
 
     // The system attributes travel as a single frame with a multi-frame header: sequence 0,
     // flags 3 (first and last), and the image length as one byte.
-    theApp.m_sysAttr.SetProgramCount(static_cast<uint32_t>(count));
-    const ByteString image = theApp.m_sysAttr.EncodeImage();
+    // The count goes into a copy: a transfer sends the project, it does not change it.
+    CSystemAttributes attr = theApp.m_sysAttr;
+    attr.SetProgramCount(static_cast<uint32_t>(count));
+    const ByteString image = attr.EncodeImage();
     plan.sysAttrRequest = {0x00, 0x03, static_cast<std::uint8_t>(image.size())};
     plan.sysAttrRequest.insert(plan.sysAttrRequest.end(), image.begin(), image.end());
 

@@ -26,6 +26,7 @@ struct STransferPlan
 };
 
 // Checks the whole project (every program can become an image, each block fits a request, the
-// project fits the device) and builds the plan from theApp's project; the program count of
-// theApp.m_sysAttr is set to the number of programs first. False with the reason in `error`.
+// project fits the device) and builds the plan from theApp's project, whose system attributes
+// travel with the number of programs as their program count; the project itself is left as it
+// is. False with the reason in `error`.
 bool BuildTransferPlan(STransferPlan& plan, std::string& error);

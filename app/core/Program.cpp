@@ -108,6 +108,21 @@ CProgram& CProgram::operator=(const CProgram& other)
     return *this;
 }
 
+bool CProgram::operator==(const CProgram& other) const
+{
+    return m_nNumber == other.m_nNumber && m_strName == other.m_strName &&
+           m_strDescription == other.m_strDescription && m_nScaleFactor == other.m_nScaleFactor &&
+           std::equal(std::begin(m_bSpeedComp), std::end(m_bSpeedComp),
+                      std::begin(other.m_bSpeedComp)) &&
+           std::equal(std::begin(m_nSpeedCompOn), std::end(m_nSpeedCompOn),
+                      std::begin(other.m_nSpeedCompOn)) &&
+           std::equal(std::begin(m_nSpeedCompOff), std::end(m_nSpeedCompOff),
+                      std::begin(other.m_nSpeedCompOff)) &&
+           std::equal(std::begin(m_nDwellType), std::end(m_nDwellType),
+                      std::begin(other.m_nDwellType)) &&
+           m_setPoints == other.m_setPoints;
+}
+
 void CProgram::AttachToList(CProgramList* owner)
 {
     m_pOwnerList = owner;

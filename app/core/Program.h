@@ -21,6 +21,9 @@ public:
     // Copies every field and the whole setpoint list, never the transfer state or the owner.
     CProgram(const CProgram& other);
     CProgram& operator=(const CProgram& other);
+    // Every field a file or a device image can carry, the setpoints included; the transfer state
+    // and the owner are not part of a program's value.
+    bool operator==(const CProgram& other) const;
 
     // Back to the defaults; the setpoint list stays as it was.
     void Reset();

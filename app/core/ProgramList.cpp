@@ -5,6 +5,8 @@
 #include "TextUtil.h"
 #include "ZORVEApp.h"
 
+#include <algorithm>
+
 namespace
 {
 // Program indexes are 16 bits wide.
@@ -45,6 +47,12 @@ CProgramList& CProgramList::operator=(const CProgramList& other)
         }
     }
     return *this;
+}
+
+bool CProgramList::operator==(const CProgramList& other) const
+{
+    return std::equal(m_items.begin(), m_items.end(), other.m_items.begin(), other.m_items.end(),
+                      [](const auto& a, const auto& b) { return *a == *b; });
 }
 
 int CProgramList::IndexOf(const CProgram* program) const

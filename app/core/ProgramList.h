@@ -21,6 +21,8 @@ public:
     // Deep copies.
     CProgramList(const CProgramList& other);
     CProgramList& operator=(const CProgramList& other);
+    // The same programs (by value) in the same order.
+    bool operator==(const CProgramList& other) const;
 
     int GetCount() const { return static_cast<int>(m_items.size()); }
     bool IsEmpty() const { return m_items.empty(); }

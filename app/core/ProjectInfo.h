@@ -15,6 +15,7 @@ public:
     virtual ~CProjectInfo() = default;
     CProjectInfo(const CProjectInfo&) = default;
     CProjectInfo& operator=(const CProjectInfo&) = default;
+    bool operator==(const CProjectInfo&) const = default;
 
     // Tag "ZORVE", version 1.0.0, four empty texts.
     void Reset();

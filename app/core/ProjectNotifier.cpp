@@ -228,6 +228,11 @@ void CProjectNotifier::OnSelectedProgramChanged(int index)
     Tell([&](IProjectObserver& o) { o.OnSelectedProgramChanged(index); });
 }
 
+void CProjectNotifier::StartNewHistory()
+{
+    Tell([](IProjectObserver& o) { o.OnNewHistory(); });
+}
+
 CProjectBatch::CProjectBatch(CZORVEApp& app) : m_app(app)
 {
     m_app.BeginBatch();

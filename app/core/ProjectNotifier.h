@@ -21,6 +21,8 @@ public:
 
     // Tells the observers when the flag differs from what they were last told.
     void SyncModified(bool modified);
+    // Passed on at once, batch or not: the project is complete when this is called.
+    void StartNewHistory();
 
     void OnProgramsReset() override;
     void OnProgramsInserted(int first, int last) override;

@@ -44,4 +44,7 @@ public:
     virtual void OnModifiedChanged(bool modified) { (void)modified; }
     // -1 when no program is selected.
     virtual void OnSelectedProgramChanged(int index) { (void)index; }
+    // The project now open was made new, opened, read or imported: what came before it is
+    // another document, not an earlier state of this one.
+    virtual void OnNewHistory() {}
 };

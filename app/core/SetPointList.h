@@ -19,6 +19,8 @@ public:
     // Copies the setpoints, never the owner.
     CSetPointList(const CSetPointList& other);
     CSetPointList& operator=(const CSetPointList& other);
+    // The same setpoints in the same order.
+    bool operator==(const CSetPointList& other) const { return m_items == other.m_items; }
 
     int GetCount() const { return static_cast<int>(m_items.size()); }
     bool IsEmpty() const { return m_items.empty(); }

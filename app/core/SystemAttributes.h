@@ -14,6 +14,8 @@ public:
     virtual ~CSystemAttributes() = default;
     CSystemAttributes(const CSystemAttributes&) = default;
     CSystemAttributes& operator=(const CSystemAttributes&) = default;
+    // Every field, the reserved ones and the program count included.
+    bool operator==(const CSystemAttributes&) const = default;
 
     // Defaults; the reserved ignore-ModZ elements 3 .. 7 and the program count are kept.
     void Reset();

@@ -37,6 +37,18 @@ void CZORVEApp::ResetProject()
     m_notifier.SyncModified(false);
 }
 
+void CZORVEApp::ReplaceProject(const CProject& project)
+{
+    if (&project == &m_project)
+    {
+        return;
+    }
+    CProjectBatch batch(*this);
+    m_project = project;
+    SetSelectedProgramIndex(-1);
+    m_nSelectedSetPoint = -1;
+}
+
 void CZORVEApp::SetSelectedProgramIndex(int index)
 {
     if (index == m_nSelectedProgram)

@@ -5,6 +5,7 @@
 #include "MessageService.h"
 #include "ProfileStore.h"
 #include "ProgramList.h"
+#include "Project.h"
 #include "ProgressObserver.h"
 #include "ProjectInfo.h"
 #include "ProjectNotifier.h"
@@ -27,6 +28,12 @@ public:
     // m_strLastError, clears m_bModified and the headless selection. The project information
     // stays.
     void ResetProject();
+    // Makes `project` the open one in one step, so the views hear one reset. The clipboards, the
+    // file name and the modified flag stay; nothing is selected afterwards.
+    void ReplaceProject(const CProject& project);
+    // The open project begins a history of its own (it was made new, opened, read from the device
+    // or imported): undo does not lead back past it. Call once the project is complete.
+    void StartNewHistory() { m_notifier.StartNewHistory(); }
 
     // 108 + the image sizes of all programs.
     uint32_t GetProjectSize() const;
@@ -80,12 +87,13 @@ public:
     bool WriteProfileString(const std::string& section, const std::string& entry,
                             const std::string& value);
 
-    // The project.
-    CProgramList m_programs;
+    // The open project, and its parts under the names the rest of the program reads them by.
+    CProject m_project;
+    CProgramList& m_programs = m_project.m_programs;
+    CSystemAttributes& m_sysAttr = m_project.m_sysAttr;
+    CProjectInfo& m_projectInfo = m_project.m_projectInfo;
     CProgramList m_clipPrograms;
     CSetPointList m_clipSetPoints;
-    CSystemAttributes m_sysAttr;
-    CProjectInfo m_projectInfo;
     std::string m_strLastError;
     std::string m_strProjectPath;
     std::string m_strProjectFolder;

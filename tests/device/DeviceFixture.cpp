@@ -46,3 +46,9 @@ std::vector<std::uint8_t> ProjectBytes()
     const ByteString bytes = CProjectFile::Encode();
     return {bytes.begin(), bytes.end()};
 }
+
+std::vector<std::uint8_t> ProjectBytesAsSent()
+{
+    theApp.m_sysAttr.SetProgramCount(static_cast<std::uint32_t>(theApp.m_programs.GetCount()));
+    return ProjectBytes();
+}

@@ -82,3 +82,7 @@ protected:
 void BuildProject();
 // The bytes a project file of theApp's project holds.
 std::vector<std::uint8_t> ProjectBytes();
+// The same for the project as a device holds it once it was sent: a transfer leaves the open
+// project alone, but the device's system attributes count its programs. Sets that count in
+// theApp's project first.
+std::vector<std::uint8_t> ProjectBytesAsSent();

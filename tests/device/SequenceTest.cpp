@@ -97,6 +97,7 @@ TEST_P(Sequences, TransferThenReadGivesTheProjectBack)
 {
     ASSERT_TRUE(Start().IsRunning()) << m_sim->Error();
     BuildProject();
+    const Bytes before = ProjectBytes();
     const SPortName port = link->GetPortName();
     CRecorder seen;
     CTransferSequence transfer(*link);
@@ -107,7 +108,9 @@ TEST_P(Sequences, TransferThenReadGivesTheProjectBack)
     EXPECT_EQ(seen.finished, (std::vector<ESequenceResult>{ESequenceResult::Succeeded}));
     EXPECT_FALSE(seen.bWrongThread);
     EXPECT_EQ(link->IsThroughMaster(), ExpectMaster());
-    const Bytes sent = ProjectBytes();
+    // Sending the project does not change it.
+    EXPECT_EQ(ProjectBytes(), before);
+    const Bytes sent = ProjectBytesAsSent();
 
     CReadSequence read(*link);
     CRecorder readSeen;
@@ -124,7 +127,7 @@ TEST_P(Sequences, TransferThenReadGivesTheProjectBack)
     theApp.ResetProject();
     CTransferSequence clearAll(*link);
     ASSERT_EQ(clearAll.Run(), ESequenceResult::Succeeded);
-    const Bytes empty = ProjectBytes();
+    const Bytes empty = ProjectBytesAsSent();
     BuildProject();
     CReadSequence readEmpty(*link);
     ASSERT_EQ(readEmpty.Run(), ESequenceResult::Succeeded);
@@ -142,8 +145,7 @@ TEST_P(Sequences, LostAndDamagedRepliesAreRetriedWithoutHarm)
     BuildProject();
     CTransferSequence transfer(*link);
     ASSERT_EQ(transfer.Run(), ESequenceResult::Succeeded) << ::testing::PrintToString(Shown());
-    // The transfer stores the program count in the project's system attributes.
-    const Bytes sent = ProjectBytes();
+    const Bytes sent = ProjectBytesAsSent();
     CReadSequence read(*link);
     ASSERT_EQ(read.Run(), ESequenceResult::Succeeded) << ::testing::PrintToString(Shown());
     EXPECT_EQ(theApp.m_programs.GetCount(), 6);
@@ -310,7 +312,7 @@ TEST_F(Stations, OneProjectToSeveralUnitsOnOneLine)
         EXPECT_TRUE(link->IsThroughMaster());
     }
     EXPECT_EQ(Shown(), (std::vector<std::string>{DeviceText::StatusText(6)}));
-    const Bytes sent = ProjectBytes();
+    const Bytes sent = ProjectBytesAsSent();
 
     for (const SUnit& u : units)
     {

@@ -116,19 +116,59 @@ class OutsideProgram(unittest.TestCase):
                 self.assertNotIn(ARGS.build, text)
 
     def test_pkg_config_file(self):
-        if not shutil.which("pkg-config"):
-            self.skipTest("no pkg-config")
-        env = dict(PKG_CONFIG_LIBDIR=installed(ARGS.libdir, "pkgconfig"),
-                   PKG_CONFIG_SYSROOT_DIR=STAGE)
-        self.assertEqual(run(["pkg-config", "--modversion", "draxocomm"], **env).stdout.strip(),
-                         ARGS.version)
-        flags = run(["pkg-config", "--cflags", "--libs", "draxocomm"], **env).stdout.split()
-        program = os.path.join(WORK, "outside-pkg-config")
-        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "outside", "main.cpp")
-        run([ARGS.cxx, "-std=c++17", source, *flags, "-o", program])
-        # Linked by name only: the loader is told where the library went.
-        result = run([program], LD_LIBRARY_PATH=installed(ARGS.libdir))
-        self.assertEqual(result.stdout, "draxocomm ok\n")
+        # The staged tree is not where the prefix says: the file finds its prefix from where it
+        # lies, so no sysroot is needed.
+        build_with_pkg_config(self, installed(ARGS.libdir), "outside-pkg-config")
+
+
+def build_with_pkg_config(test, libdir, name):
+    """Builds and runs the outside program with the flags pkg-config gives for the .pc file in
+    `libdir`/pkgconfig, and checks that they name that install."""
+    if not shutil.which("pkg-config"):
+        test.skipTest("no pkg-config")
+    env = dict(PKG_CONFIG_PATH=os.path.join(libdir, "pkgconfig"), PKG_CONFIG_LIBDIR="")
+    test.assertEqual(run(["pkg-config", "--modversion", "draxocomm"], **env).stdout.strip(),
+                     ARGS.version)
+    flags = run(["pkg-config", "--cflags", "--libs", "draxocomm"], **env).stdout.split()
+    test.assertIn("-L" + os.path.realpath(libdir),
+                  ["-L" + os.path.realpath(f[2:]) for f in flags if f.startswith("-L")])
+    program = os.path.join(WORK, name)
+    source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "outside", "main.cpp")
+    run([ARGS.cxx, "-std=c++17", source, *flags, "-o", program])
+    # Linked by name only: the loader is told where the library went.
+    result = run([program], LD_LIBRARY_PATH=libdir)
+    test.assertEqual(result.stdout, "draxocomm ok\n")
+
+
+class InstallToAnyPrefix(unittest.TestCase):
+    """cmake --install --prefix DIR, as the README has it, to a folder the build never heard of:
+    an outside program builds against DIR with pkg-config and with the CMake package."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.prefix = os.path.join(WORK, "any", "prefix")
+        for component in ("Library", "Development"):
+            run([ARGS.cmake, "--install", ARGS.build, "--prefix", cls.prefix,
+                 "--component", component])
+        cls.libdir = os.path.join(cls.prefix, ARGS.libdir)
+
+    def setUp(self):
+        if not os.path.exists(os.path.join(self.libdir, "libdraxocomm.so")):
+            self.skipTest("DRAXOComm is not part of this build")
+
+    def test_pkg_config(self):
+        build_with_pkg_config(self, self.libdir, "any-prefix-pkg-config")
+
+    def test_cmake_package(self):
+        source = os.path.join(os.path.dirname(os.path.abspath(__file__)), "outside")
+        build = os.path.join(WORK, "any-prefix-cmake")
+        configure = [ARGS.cmake, "-S", source, "-B", build, f"-DCMAKE_PREFIX_PATH={self.prefix}",
+                     f"-DCMAKE_CXX_COMPILER={ARGS.cxx}"]
+        if ARGS.make_program:
+            configure += ["-G", ARGS.generator, f"-DCMAKE_MAKE_PROGRAM={ARGS.make_program}"]
+        run(configure)
+        run([ARGS.cmake, "--build", build])
+        self.assertEqual(run([os.path.join(build, "draxocomm-user")]).stdout, "draxocomm ok\n")
 
 
 class DesktopFiles(unittest.TestCase):

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QPointer>
 #include <QPushButton>
 
 using namespace zorve::test;
@@ -111,6 +112,8 @@ TEST_F(DeviceMenuTest, ReadAsksAboutChangesThenReplacesTheProjectAndTellsTheView
     BuildProject();
     CTransferSequence preload;
     ASSERT_EQ(preload.Run(), ESequenceResult::Succeeded);
+    // The device holds the project with its program count.
+    theApp.m_sysAttr.SetProgramCount(static_cast<std::uint32_t>(theApp.m_programs.GetCount()));
     const std::vector<std::uint8_t> device = ProjectBytes();
 
     theApp.ResetProject();
@@ -199,6 +202,8 @@ TEST_F(DeviceMenuTest, TheDemoSimulatorAnswersEveryDeviceDialog)
                 return true;
             });
         m_frame->OnCommand(ID_FILE_TRANSFER);
+        // The device holds the project with its program count.
+        theApp.m_sysAttr.SetProgramCount(static_cast<std::uint32_t>(theApp.m_programs.GetCount()));
         return ProjectBytes();
     }();
     EXPECT_TRUE(m_messages.All().empty()) << m_messages.Last().text;
@@ -210,26 +215,18 @@ TEST_F(DeviceMenuTest, TheDemoSimulatorAnswersEveryDeviceDialog)
     }
     EXPECT_EQ(ProjectBytes(), sent);
 
-    bool monitored = false;
-    {
-        ModalWatcher monitor(
-            [&](QWidget* modal)
-            {
-                auto* io = qobject_cast<CDlgIOStatus*>(modal);
-                if (io == nullptr)
-                    return false;
-                io->OnMonitoring();
-                QTimer::singleShot(300, io,
-                                   [io, &monitored]
-                                   {
-                                       monitored = io->Monitor().GetReadings() >= 2;
-                                       io->OnClose();
-                                   });
-                return true;
-            });
-        m_frame->OnCommand(ID_ONLINE_IO_STATUS);
-    }
-    EXPECT_TRUE(monitored);
+    // The I/O window stays open beside the main window while it monitors.
+    m_frame->OnCommand(ID_ONLINE_IO_STATUS);
+    QPointer<CDlgIOStatus> io;
+    for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* found = qobject_cast<CDlgIOStatus*>(window); found != nullptr && found->isVisible())
+            io = found;
+    ASSERT_FALSE(io.isNull());
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    io->OnMonitoring();
+    EXPECT_TRUE(WaitFor([&] { return io->Monitor().GetReadings() >= 2; }));
+    io->OnClose();
+    EXPECT_TRUE(WaitFor([&] { return io.isNull(); })) << "a closed window goes away";
     EXPECT_TRUE(m_messages.All().empty()) << m_messages.Last().text;
     theApp.SetProfileStore(m_store.get());
 }

@@ -75,8 +75,11 @@ TEST_P(DeviceRoundTrip, TransferThenReadBackGivesTheSameProject)
     }
     EXPECT_TRUE(messages.All().empty()) << ShownText();
     EXPECT_EQ(ThePanelLink().IsThroughMaster(), line.bMaster);
-    // A transfer stores the program count in the project and changes nothing else.
+    // A transfer leaves the project as it was; the device holds it with its program count.
+    const std::vector<std::uint8_t> unchanged = ProjectBytes();
+    theApp.m_sysAttr.SetProgramCount(static_cast<std::uint32_t>(theApp.m_programs.GetCount()));
     const std::vector<std::uint8_t> sent = ProjectBytes();
+    EXPECT_NE(unchanged, sent);
 
     theApp.ResetProject();
     CDlgReadProject read;

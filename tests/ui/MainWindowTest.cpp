@@ -60,16 +60,16 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler)
 {
     // What each kind of command does that the test can see; the rest is covered by its own test.
     const std::set<int> opensADialog = {ID_SETUP_PROJECT_INFO, ID_APP_ABOUT};
-    // A device dialog when it is built in, else a plain "not available".
+    // A device dialog.
     const std::set<int> device = {ID_FILE_TRANSFER,       ID_FILE_READ_DRAXO,
                                   ID_SETUP_COMMUNICATION, ID_DRAXO_INFORMATION,
                                   ID_DRAXO_CLEAR_MEMORY,  ID_DRAXO_UPGRADE_FIRMWARE,
                                   ID_ONLINE_AUTOZERO,     ID_ONLINE_IO_STATUS,
                                   ID_FILE_BACKUPS,        ID_COMPARE_DEVICE};
-    // The chart's: they change the chart when there is one, else they say it is missing.
+    // The chart's: they change the chart and say nothing.
     const std::set<int> chart = {ID_ZOOM_IN, ID_ZOOM_OUT, ID_VIEW_SETPOINT_VALUES};
-    // Another part's dialog or message when it is built in, else a plain "not available".
-    const std::set<int> dialogOrNotAvailable = {ID_SETUP_SYSTEM_ATTRIBUTES,
+    // A dialog, or a message of the command's own.
+    const std::set<int> dialogOrMessage = {ID_SETUP_SYSTEM_ATTRIBUTES,
                                                 ID_EXPORT_EXCEL,
                                                 ID_EXPORT_CSV,
                                                 ID_IMPORT_EXCEL,
@@ -95,20 +95,18 @@ TEST_F(MainWindowTest, EveryCommandReachesItsHandler)
         ASSERT_EQ(handled.count(), 1);
         EXPECT_EQ(handled.front().front().toInt(), command.id);
         const bool sawModal = closer.Seen().size() > modalsBefore;
-        const bool saidNotAvailable =
-            Shown(StrFormat(ShellText::NotAvailable, Plain(command.text).toLatin1().constData()));
         if (opensADialog.count(command.id) != 0)
             EXPECT_TRUE(sawModal);
         // A command that changes the device may ask first; the box's default answer is no.
         const bool askedFirst = m_messages.Count() > 0 &&
                                 (m_messages.All().front().flags & MB_TYPEMASK) == MB_YESNO;
         if (device.count(command.id) != 0)
-            EXPECT_TRUE(sawModal || saidNotAvailable || askedFirst);
-        if (chart.count(command.id) != 0)
-            EXPECT_EQ(saidNotAvailable, !m_frame->HasChart());
-        const bool chartChanged = chart.count(command.id) != 0 && m_frame->HasChart();
+            EXPECT_TRUE(sawModal || askedFirst);
+        const bool chartChanged = chart.count(command.id) != 0;
+        if (chartChanged)
+            EXPECT_EQ(m_messages.Count(), 0u);
         // An empty project may be refused with a message of the command's own.
-        if (dialogOrNotAvailable.count(command.id) != 0)
+        if (dialogOrMessage.count(command.id) != 0)
             EXPECT_TRUE(sawModal || m_messages.Count() > 0);
         // Nothing is silently ignored: the commands that change nothing visible say so.
         if (!sawModal && m_messages.Count() == 0 && !chartChanged)
@@ -204,7 +202,7 @@ TEST_F(MainWindowTest, SetPointValuesCheckMarkFollowsTheChart)
     QAction* values = m_frame->Action(ID_VIEW_SETPOINT_VALUES);
     EXPECT_TRUE(values->isChecked()); // the chart starts with its values shown
     values->trigger();
-    EXPECT_EQ(values->isChecked(), !m_frame->HasChart());
+    EXPECT_FALSE(values->isChecked());
     values->trigger();
     EXPECT_TRUE(values->isChecked());
 }
@@ -320,8 +318,6 @@ TEST_F(MainWindowTest, ReadFromDraxoAsksFirstAndCancelLeavesTheProject)
     m_messages.QueueAnswer(IDCANCEL);
     ModalCloser closer;
     m_frame->OnCommand(ID_FILE_READ_DRAXO);
-    if (Shown(StrFormat(ShellText::NotAvailable, "Read from DRAXO")))
-        GTEST_SKIP() << "the read dialog is not part of this build";
     ASSERT_EQ(m_messages.Count(), 1u);
     EXPECT_EQ(m_messages.Last().text, StrFormat(DocText::SaveChanges, DocText::Untitled));
     EXPECT_TRUE(closer.Seen().empty());

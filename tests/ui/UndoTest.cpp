@@ -9,6 +9,7 @@
 #include "ListEdits.h"
 #include "ShellFixture.h"
 #include "TempDir.h"
+#include "ZORVEDoc.h"
 
 #include <QAction>
 #include <QTest>
@@ -193,14 +194,31 @@ TEST_F(UndoTest, UndoAfterSaveMarksTheProjectModifiedAgain)
 
 TEST_F(UndoTest, ANewOrOpenedProjectStartsANewHistory)
 {
+    zorve::test::CTempDir dir;
+    const std::string path = dir.File("opened.zrv");
     Fresh();
-    ListEdits::DeletePrograms({1});
-    Turn();
-    ASSERT_EQ(undo->UndoCount(), 1u);
-    theApp.ResetProject();
-    Turn();
-    EXPECT_EQ(undo->UndoCount(), 0u);
-    EXPECT_FALSE(undoMenu->UndoAction()->isEnabled());
+    {
+        CProjectFile file;
+        ASSERT_TRUE(file.Save(path));
+    }
+    const std::vector<std::pair<const char*, std::function<void(CZORVEDoc&)>>> documents = {
+        {"new", [](CZORVEDoc& doc) { ASSERT_TRUE(doc.OnNewDocument()); }},
+        {"open", [&](CZORVEDoc& doc) { ASSERT_TRUE(doc.OnOpenDocument(path)); }},
+    };
+    for (const auto& [what, replace] : documents)
+    {
+        SCOPED_TRACE(what);
+        Fresh();
+        ListEdits::DeletePrograms({1});
+        Turn();
+        ASSERT_EQ(undo->UndoCount(), 1u);
+        CZORVEDoc doc;
+        replace(doc);
+        Turn();
+        EXPECT_EQ(undo->UndoCount(), 0u);
+        EXPECT_EQ(undo->RedoCount(), 0u);
+        EXPECT_FALSE(undoMenu->UndoAction()->isEnabled());
+    }
 }
 
 TEST_F(UndoTest, StepsWaitWhileAnEditorIsOpenAndRestoreTheSelectionAndTheClipboards)

@@ -15,6 +15,8 @@
 #include "ZORVEApp.h"
 #include "document/ZORVEDoc.h"
 
+#include <QPointer>
+
 namespace DeviceCommands
 {
 void Transfer(QWidget* parent)
@@ -86,14 +88,26 @@ void AutoZero(QWidget* parent)
                   MB_OK | MB_ICONINFORMATION);
 }
 
-void IOStatus(QWidget* parent)
+CDlgIOStatus* IOStatus(QWidget* parent)
 {
+    // Modeless, so that the chart and the setpoint editor stay usable while the monitor runs (a
+    // value is taken from the live position there); asked again, the open window comes forward.
+    static QPointer<CDlgIOStatus> open;
+    if (!open.isNull())
+    {
+        open->raise();
+        open->activateWindow();
+        return open;
+    }
     CIOStatusSequence seq;
     CDlgCommProgress progress(seq, parent);
     if (progress.exec() != QDialog::Accepted)
-        return;
-    CDlgIOStatus dialog(seq.GetStatus(), parent);
-    dialog.exec();
+        return nullptr;
+    auto* dialog = new CDlgIOStatus(seq.GetStatus(), parent);
+    QObject::connect(dialog, &QDialog::finished, dialog, &QObject::deleteLater);
+    open = dialog;
+    dialog->show();
+    return dialog;
 }
 
 bool CommunicationSetup(QWidget* parent)

@@ -1,6 +1,7 @@
 #pragma once
 // The device commands of the menus, each with its dialogs, for the main window to call.
 
+class CDlgIOStatus;
 class CPanelLink;
 class CZORVEDoc;
 class QWidget;
@@ -19,7 +20,9 @@ void ClearMemory(QWidget* parent);
 void UpgradeFirmware(QWidget* parent);
 // Online > AutoZero Machine Offset..., Read Input/Output Status...
 void AutoZero(QWidget* parent);
-void IOStatus(QWidget* parent);
+// The I/O status window stays open beside the main window (null when the first read failed); it
+// deletes itself when closed.
+CDlgIOStatus* IOStatus(QWidget* parent);
 // Setup > Communication Setup...; true after OK.
 bool CommunicationSetup(QWidget* parent);
 } // namespace DeviceCommands

@@ -230,7 +230,8 @@ void CDlgIOStatus::OnReading(const IOStatus& status)
     Show(status);
     // Only monitoring moves the chart's live line; the read that finishes after a stop does not.
     if (m_bMonitoring)
-        CLiveFeed::Instance().Publish(status);
+        CLiveFeed::Instance().Publish(
+            status, static_cast<int>(m_monitor.GetMinimumInterval().count()));
 }
 
 void CDlgIOStatus::OnProgress(int nPercent)

@@ -4,6 +4,8 @@
 #include "DialogButtons.h"
 #include "DlgProgramTexts.h"
 #include "ModelText.h"
+#include "TeachTexts.h"
+#include "live/PositionReader.h"
 
 #include <QDialogButtonBox>
 #include <QEvent>
@@ -12,6 +14,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 #include <QVBoxLayout>
@@ -90,17 +93,31 @@ CDlgSetPoint::CDlgSetPoint(QWidget* parent) : QDialog(parent)
     connect(m_pSteps[BothDown], &QPushButton::clicked, this, [this] { DoubleStep(false); });
     connect(m_pSteps[BothUp], &QPushButton::clicked, this, [this] { DoubleStep(true); });
 
+    m_pTakeOn = new QPushButton(Text(TeachText::TakeButton), valuesGroup);
+    m_pTakeOff = new QPushButton(Text(TeachText::TakeButton), valuesGroup);
+    m_pTakeOn->setAccessibleName(Text(TeachText::TakeOnName));
+    m_pTakeOff->setAccessibleName(Text(TeachText::TakeOffName));
+    m_pTakeOn->setToolTip(Text(TeachText::TakeOnName));
+    m_pTakeOff->setToolTip(Text(TeachText::TakeOffName));
+    m_pTakeOn->setAutoDefault(false);
+    m_pTakeOff->setAutoDefault(false);
+    connect(m_pTakeOn, &QPushButton::clicked, this, [this] { TakePosition(true); });
+    connect(m_pTakeOff, &QPushButton::clicked, this, [this] { TakePosition(false); });
+    connect(m_pChannel, &QLineEdit::textChanged, this, [this] { UpdateTakeButtons(); });
+
     auto* values = new QGridLayout(valuesGroup);
     values->addWidget(m_pOnCaption, 0, 0);
     values->addWidget(m_pOn, 0, 1);
     values->addWidget(m_pSteps[OnDown], 0, 2);
     values->addWidget(m_pSteps[OnUp], 0, 3);
+    values->addWidget(m_pTakeOn, 0, 4);
     values->addWidget(m_pSteps[BothDown], 1, 2);
     values->addWidget(m_pSteps[BothUp], 1, 3);
     values->addWidget(m_pOffCaption, 2, 0);
     values->addWidget(m_pOff, 2, 1);
     values->addWidget(m_pSteps[OffDown], 2, 2);
     values->addWidget(m_pSteps[OffUp], 2, 3);
+    values->addWidget(m_pTakeOff, 2, 4);
     values->setColumnStretch(1, 1);
 
     QDialogButtonBox* buttons = DialogButtons::EditorRow(this, m_pApply, m_pClose);
@@ -169,6 +186,44 @@ void CDlgSetPoint::UpdateCaptions()
         m_pOn->setAccessibleName(m_pOnCaption->text());
         m_pOff->setAccessibleName(m_pOffCaption->text());
     }
+    UpdateTakeButtons();
+}
+
+void CDlgSetPoint::UpdateTakeButtons()
+{
+    const SSetPointForm form = Form();
+    m_pTakeOn->setEnabled(!m_bTaking && m_editor.CanTakePosition(form, true));
+    m_pTakeOff->setEnabled(!m_bTaking && m_editor.CanTakePosition(form, false));
+}
+
+void CDlgSetPoint::TakePosition(bool onValue)
+{
+    if (m_bTaking || !m_editor.CanTakePosition(Form(), onValue))
+    {
+        return;
+    }
+    m_bTaking = true;
+    UpdateTakeButtons();
+    QPointer<CDlgSetPoint> self(this);
+    PositionReader::Read(this,
+                         [self, onValue](bool ok, std::int32_t position)
+                         {
+                             if (self.isNull())
+                             {
+                                 return;
+                             }
+                             self->m_bTaking = false;
+                             // The channel may have changed while the reading came.
+                             if (ok && self->m_editor.CanTakePosition(self->Form(), onValue))
+                             {
+                                 QLineEdit* field = onValue ? self->m_pOn : self->m_pOff;
+                                 field->setText(QString::fromStdString(
+                                     self->m_editor.PositionText(position)));
+                                 field->setFocus();
+                                 field->selectAll();
+                             }
+                             self->UpdateTakeButtons();
+                         });
 }
 
 void CDlgSetPoint::OnApply()

@@ -47,6 +47,8 @@ public:
     QPushButton* ApplyButton() const { return m_pApply; }
     QPushButton* CloseButton() const { return m_pClose; }
     CButtonColor* StepButton(EStepButton which) const { return m_pSteps[which]; }
+    // "Take Position" beside the on (or off) field: the field takes the shaft's position.
+    QPushButton* TakeButton(bool onValue) const { return onValue ? m_pTakeOn : m_pTakeOff; }
 
 public slots:
     void OnApply();
@@ -68,6 +70,9 @@ private:
     void Step(bool onValue, bool up);
     void DoubleStep(bool up);
     void StepDone(bool stored);
+    void UpdateTakeButtons();
+    // Puts the shaft's position into the on or off field; nothing is stored until Apply.
+    void TakePosition(bool onValue);
 
     CDlgSetPointEditor m_editor;
     QLabel* m_pProgramNumber = nullptr;
@@ -78,6 +83,9 @@ private:
     QLabel* m_pOnCaption = nullptr;
     QLabel* m_pOffCaption = nullptr;
     CButtonColor* m_pSteps[StepButtonCount] = {};
+    QPushButton* m_pTakeOn = nullptr;
+    QPushButton* m_pTakeOff = nullptr;
+    bool m_bTaking = false;
     QPushButton* m_pApply = nullptr;
     QPushButton* m_pClose = nullptr;
 };

@@ -6,6 +6,7 @@
 #include "Limits.h"
 #include "MessageService.h"
 #include "Program.h"
+#include "Teach.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
 
@@ -297,6 +298,16 @@ bool CDlgSetPointEditor::DoubleStep(SSetPointForm& form, bool up)
         Apply(form);
     }
     return true;
+}
+
+bool CDlgSetPointEditor::CanTakePosition(const SSetPointForm& form, bool onValue) const
+{
+    return Teach::IsAngle(FormDwellType(form), onValue);
+}
+
+std::string CDlgSetPointEditor::PositionText(std::int32_t position) const
+{
+    return IntText(Teach::ValueOnScale(position, theApp.GetSelectedProgramScaleFactor()));
 }
 
 bool CDlgSetPointEditor::CanClose(const SSetPointForm& form) const

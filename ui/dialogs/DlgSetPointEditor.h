@@ -5,6 +5,7 @@
 
 #include "SetPoint.h"
 
+#include <cstdint>
 #include <string>
 
 struct SSetPointForm
@@ -53,6 +54,12 @@ public:
     bool Step(SSetPointForm& form, bool onValue, bool up);
     // Both values one step; when either is at its bound neither moves.
     bool DoubleStep(SSetPointForm& form, bool up);
+
+    // Whether the on (or off) field of the form can be taken from the shaft's position: only
+    // values that are angles for the channel's dwell type.
+    bool CanTakePosition(const SSetPointForm& form, bool onValue) const;
+    // A position mapped onto the current program's scale, as the field shows it.
+    std::string PositionText(std::int32_t position) const;
 
     // Close or Esc: asks "Ignore changes?" when the channel field was changed. False: stay open.
     bool CanClose(const SSetPointForm& form) const;

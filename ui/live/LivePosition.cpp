@@ -1,6 +1,7 @@
 #include "LivePosition.h"
 
 #include "ChartPainter.h"
+#include "Teach.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -46,10 +47,8 @@ QRegion Everything(const CLivePosition::SShape& shape)
 
 std::uint32_t CLivePosition::ValueOf(std::int32_t position, std::uint32_t scale)
 {
-    if (scale == 0)
-        return 0;
-    const std::int64_t s = scale;
-    return static_cast<std::uint32_t>(((static_cast<std::int64_t>(position) % s) + s) % s);
+    // The line stands where a value taken from the same reading would go.
+    return Teach::ValueOnScale(position, scale);
 }
 
 int CLivePosition::LineX(const CChartLayout& layout, std::int32_t position)

@@ -1,58 +1,23 @@
 #include "MainFrame.h"
 
 #include "AppStrings.h"
+#include "CommandHandlers.h"
 #include "CommandIcons.h"
-#include "DlgAbout.h"
 #include "DlgBusy.h"
-#include "DlgProjectInfo.h"
+#include "DlgProgramOwner.h"
 #include "DocTexts.h"
 #include "HelpWindow.h"
 #include "Limits.h"
-#include "MessageBatch.h"
-#include "ModifiedFlag.h"
+#include "PanelLink.h"
 #include "ShellCommands.h"
 #include "ShellTexts.h"
 #include "TextUtil.h"
-#include "ZORVEApp.h"
-
-#if ZORVE_HAVE_LIST_VIEWS
+#include "UndoMenu.h"
 #include "ViewProgram.h"
 #include "ViewSetPoint.h"
-#endif
-#if ZORVE_HAVE_CHART && ZORVE_HAVE_LIST_VIEWS
-#define ZORVE_WITH_CHART 1
 #include "ViewSetPointImage.h"
+#include "ZORVEApp.h"
 #include "live/LiveFeed.h"
-#endif
-#if ZORVE_HAVE_EDITORS && ZORVE_HAVE_LIST_VIEWS
-#define ZORVE_WITH_EDITORS 1
-#include "DlgProgramOwner.h"
-#endif
-#if ZORVE_HAVE_UNDO && ZORVE_HAVE_LIST_VIEWS
-#define ZORVE_WITH_UNDO 1
-#include "UndoMenu.h"
-#endif
-#if ZORVE_HAVE_SYSTEM_SHEET
-#include "PropSheetSA.h"
-#endif
-#if ZORVE_HAVE_EXCHANGE_ACTIONS
-#include "print/ExchangeActions.h"
-#endif
-#if ZORVE_HAVE_PANEL_LINK
-#include "PanelLink.h"
-#endif
-#if ZORVE_HAVE_DEVICE_COMMANDS
-#include "DeviceCommands.h"
-#include "backup/DlgBackups.h"
-#include "compare/CompareActions.h"
-#else
-#if ZORVE_HAVE_DLG_TRANSFER
-#include "DlgTransfer.h"
-#endif
-#if ZORVE_HAVE_DLG_READ
-#include "DlgReadProject.h"
-#endif
-#endif
 
 #include <QAction>
 #include <QApplication>
@@ -62,7 +27,6 @@
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QGroupBox>
 #include <QLabel>
 #include <QMenuBar>
 #include <QMimeData>
@@ -72,16 +36,16 @@
 #include <QStatusBar>
 #include <QStyle>
 #include <QToolBar>
-#include <QVBoxLayout>
 #include <QWindow>
 
 #include <ctime>
-#include <optional>
 
 namespace
 {
 // Size messages after which the panes keep what the user made of them.
 constexpr int PROPORTIONED_SIZE_MESSAGES = 5;
+// The chart starts with the values written at its bars.
+constexpr bool SHOW_VALUES_AT_START = true;
 
 QString Plain(const char* text)
 {
@@ -91,31 +55,18 @@ QString Plain(const char* text)
         .trimmed();
 }
 
-QString FileFilter()
-{
-    return QString::fromLatin1(DocText::FileFilter) + QStringLiteral(";;") +
-           QString::fromLatin1(ShellText::AllFilesFilter);
-}
-
 bool IsProjectFile(const QString& path)
 {
     return path.endsWith(QString::fromLatin1(DocText::FileExtension), Qt::CaseInsensitive);
 }
 
-// A pane of the splitter whose widget is not part of this build: a framed, labelled stand-in.
-QWidget* Placeholder(QWidget* parent, const char* title, const char* text)
-{
-    auto* box = new QGroupBox(QString::fromLatin1(title), parent);
-    box->setAccessibleName(QString::fromLatin1(title));
-    auto* label = new QLabel(QString::fromLatin1(text), box);
-    label->setWordWrap(true);
-    label->setAlignment(Qt::AlignCenter);
-    label->setEnabled(false);
-    auto* layout = new QVBoxLayout(box);
-    layout->addWidget(label);
-    return box;
-}
 } // namespace
+
+QString CMainFrame::ProjectFileFilter()
+{
+    return QString::fromLatin1(DocText::FileFilter) + QStringLiteral(";;") +
+           QString::fromLatin1(ShellText::AllFilesFilter);
+}
 
 CMainFrame::CMainFrame(QWidget* parent) : QMainWindow(parent), m_doc(this)
 {
@@ -182,7 +133,7 @@ void CMainFrame::CreateActions()
     }
     Action(ID_VIEW_TOOLBAR)->setChecked(true);
     Action(ID_VIEW_STATUS_BAR)->setChecked(true);
-    Action(ID_VIEW_SETPOINT_VALUES)->setChecked(m_bShowValues);
+    Action(ID_VIEW_SETPOINT_VALUES)->setChecked(SHOW_VALUES_AT_START);
 
     for (size_t i = 0; i < CRecentFileList::MAX_FILES; ++i)
     {
@@ -276,31 +227,22 @@ void CMainFrame::CreateClient()
     m_outer->setObjectName(QStringLiteral("outerSplitter"));
     m_left = new QSplitter(Qt::Vertical, m_outer);
     m_left->setObjectName(QStringLiteral("leftSplitter"));
-#if ZORVE_HAVE_LIST_VIEWS
     m_programView = new CViewProgram(m_left);
     m_setPointView = new CViewSetPoint(m_left);
     m_programView->SetSetPointView(m_setPointView);
     m_setPointView->SetProgramView(m_programView);
     m_left->addWidget(m_programView);
     m_left->addWidget(m_setPointView);
-#else
-    m_left->addWidget(Placeholder(m_left, ShellText::ProgramPane, ShellText::ListsMissing));
-    m_left->addWidget(Placeholder(m_left, ShellText::SetPointPane, ShellText::ListsMissing));
-#endif
-#if ZORVE_WITH_CHART
     m_chartView = new CViewSetPointImage(m_outer);
     m_chartView->SetSetPointView(m_setPointView);
     m_chartView->setAccessibleName(QString::fromLatin1(ShellText::ChartPane));
-    m_chartView->SetShowValues(m_bShowValues);
+    m_chartView->SetShowValues(SHOW_VALUES_AT_START);
     // The I/O monitor's readings move the chart's live line while it runs.
     connect(&CLiveFeed::Instance(), &CLiveFeed::reading, m_chartView,
             &CViewSetPointImage::ShowLiveReading);
     connect(&CLiveFeed::Instance(), &CLiveFeed::ended, m_chartView,
             &CViewSetPointImage::EndLiveReading);
     m_chart = m_chartView;
-#else
-    m_chart = Placeholder(m_outer, ShellText::ChartPane, ShellText::ChartMissing);
-#endif
     m_chart->setObjectName(QStringLiteral("chartPane"));
     m_outer->addWidget(m_left);
     m_outer->addWidget(m_chart);
@@ -317,19 +259,11 @@ void CMainFrame::CreateClient()
 
 void CMainFrame::CreateEditors()
 {
-#if ZORVE_WITH_EDITORS
-    CViewSetPointImage* chart = nullptr;
-#if ZORVE_WITH_CHART
-    chart = m_chartView;
-#endif
-    auto* editors = new CDlgProgramOwner(this, m_programView, m_setPointView, chart);
+    auto* editors = new CDlgProgramOwner(this, m_programView, m_setPointView, m_chartView);
     m_editors = editors;
-#if ZORVE_WITH_UNDO
-    auto* undo = new CUndoMenu(this, m_toolbar, m_programView, m_setPointView, chart, editors);
+    auto* undo = new CUndoMenu(this, m_toolbar, m_programView, m_setPointView, m_chartView, editors);
     connect(editors, &CDlgProgramOwner::editorOpenChanged, undo, &CUndoMenu::SetLocked);
     m_undo = undo;
-#endif
-#endif
 }
 
 void CMainFrame::ApplyPanes()
@@ -408,9 +342,7 @@ void CMainFrame::LoadSettings()
     if (folders.documents.empty())
         folders.documents = QDir::homePath().toStdString();
     m_settings.Load(theApp.GetProfileStore(), folders);
-#if ZORVE_HAVE_PANEL_LINK
     ThePanelLink().LoadSettings();
-#endif
     m_recent.ReadList(theApp.GetProfileStore());
     UpdateRecentMenu();
 }
@@ -476,9 +408,7 @@ void CMainFrame::SaveSettings()
     std::tm local{};
     localtime_r(&now, &local);
     m_settings.Save(theApp.GetProfileStore(), local, CurrentPlacement());
-#if ZORVE_HAVE_PANEL_LINK
     ThePanelLink().SaveSettings();
-#endif
 }
 
 // --- recent files ---
@@ -525,7 +455,7 @@ std::string CMainFrame::AskSavePath(const std::string& suggested)
         path = m_saveChooser(folder, start);
     else
     {
-        QFileDialog dialog(this, QString::fromLatin1(ShellText::SaveAsTitle), folder, FileFilter());
+        QFileDialog dialog(this, QString::fromLatin1(ShellText::SaveAsTitle), folder, ProjectFileFilter());
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setDefaultSuffix(QStringLiteral("zrv"));
         dialog.selectFile(start);
@@ -575,29 +505,6 @@ bool CMainFrame::OpenDocumentAsCopy(const QString& path)
     const bool opened = m_doc.OnOpenDocumentAsCopy(path.toStdString());
     UpdateTitle();
     return opened;
-}
-
-void CMainFrame::OnFileNew()
-{
-    if (m_doc.SaveModified())
-        m_doc.OnNewDocument();
-}
-
-void CMainFrame::OnFileOpen()
-{
-    QString folder = QString::fromStdString(theApp.m_strProjectFolder);
-    if (folder.isEmpty())
-        folder = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    QString path;
-    if (m_openChooser)
-        path = m_openChooser(folder, QString());
-    else
-        path = QFileDialog::getOpenFileName(this, QString::fromLatin1(ShellText::OpenTitle), folder,
-                                            FileFilter());
-    if (path.isEmpty())
-        return;
-    theApp.m_strProjectFolder = QFileInfo(path).absolutePath().toStdString() + "/";
-    OpenDocument(path);
 }
 
 void CMainFrame::OnRecentFile(int index)
@@ -652,314 +559,19 @@ void CMainFrame::dropEvent(QDropEvent* event)
 
 void CMainFrame::OnCommand(int id)
 {
-    switch (id)
-    {
-    case ID_FILE_NEW:
-        OnFileNew();
-        break;
-    case ID_FILE_OPEN:
-        OnFileOpen();
-        break;
-    case ID_FILE_SAVE:
-        m_doc.DoFileSave();
-        break;
-    case ID_FILE_SAVE_AS:
-        m_doc.DoSaveAs();
-        break;
-    case ID_APP_EXIT:
-        close();
-        break;
-    case ID_FILE_PRINT:
-    case ID_FILE_PRINT_PREVIEW:
-    case ID_FILE_PRINT_SETUP:
-        OnPrint(id);
-        break;
-    case ID_VIEW_TOOLBAR:
-        m_toolbar->setVisible(Action(id)->isChecked());
-        break;
-    case ID_VIEW_STATUS_BAR:
-        statusBar()->setVisible(Action(id)->isChecked());
-        break;
-    case ID_VIEW_SETPOINT_VALUES:
-        OnSetPointValues();
-        break;
-    case ID_SETUP_PROJECT_INFO:
-        OnProjectInformation();
-        break;
-    case ID_SETUP_SYSTEM_ATTRIBUTES:
-        OnSystemAttributes();
-        break;
-    case ID_EXPORT_EXCEL:
-    case ID_EXPORT_CSV:
-        OnExport(id);
-        break;
-    case ID_IMPORT_EXCEL:
-    case ID_IMPORT_CSV:
-        OnImport(id);
-        break;
-    case ID_HELP_TOPICS:
-        OnHelpTopics();
-        break;
-    case ID_APP_ABOUT:
-        OnAbout();
-        break;
-    case ID_FILE_TRANSFER:
-        OnTransfer();
-        break;
-    case ID_FILE_READ_DRAXO:
-        OnReadFromDevice();
-        break;
-    case ID_FILE_BACKUPS:
-    case ID_COMPARE_DEVICE:
-    case ID_COMPARE_FILE:
-        OnBackupOrCompare(id);
-        break;
-    case ID_SETUP_COMMUNICATION:
-    case ID_DRAXO_INFORMATION:
-    case ID_DRAXO_CLEAR_MEMORY:
-    case ID_DRAXO_UPGRADE_FIRMWARE:
-    case ID_ONLINE_AUTOZERO:
-    case ID_ONLINE_IO_STATUS:
-        OnDeviceCommand(id);
-        break;
-    case ID_ZOOM_IN:
-    case ID_ZOOM_OUT:
-        OnZoom(id);
-        break;
-    default:
+    const CommandHandler handler = FindCommandHandler(id);
+    if (handler == nullptr)
         return;
-    }
+    handler(*this, id);
     UpdateTitle();
     emit commandHandled(id);
 }
 
-void CMainFrame::NotAvailable(int id)
-{
-    const SShellCommand* command = FindShellCommand(id);
-    const QString name = command != nullptr ? Plain(command->text) : QString::number(id);
-    AfxMessageBox(StrFormat(ShellText::NotAvailable, name.toLatin1().constData()),
-                  MB_OK | MB_ICONINFORMATION);
-}
-
-void CMainFrame::OnDeviceCommand(int id)
-{
-#if ZORVE_HAVE_DEVICE_COMMANDS
-    switch (id)
-    {
-    case ID_SETUP_COMMUNICATION:
-        DeviceCommands::CommunicationSetup(this);
-        break;
-    case ID_DRAXO_INFORMATION:
-        DeviceCommands::Information(this);
-        break;
-    case ID_DRAXO_CLEAR_MEMORY:
-        DeviceCommands::ClearMemory(this);
-        break;
-    case ID_DRAXO_UPGRADE_FIRMWARE:
-        DeviceCommands::UpgradeFirmware(this);
-        break;
-    case ID_ONLINE_AUTOZERO:
-        DeviceCommands::AutoZero(this);
-        break;
-    case ID_ONLINE_IO_STATUS:
-        DeviceCommands::IOStatus(this);
-        break;
-    default:
-        break;
-    }
-#else
-    NotAvailable(id);
-#endif
-}
-
-void CMainFrame::OnTransfer()
-{
-#if ZORVE_HAVE_DEVICE_COMMANDS
-    DeviceCommands::Transfer(this);
-#elif ZORVE_HAVE_DLG_TRANSFER
-    CDlgTransfer dialog(this);
-    dialog.exec();
-#else
-    NotAvailable(ID_FILE_TRANSFER);
-#endif
-}
-
-void CMainFrame::OnReadFromDevice()
-{
-#if ZORVE_HAVE_DEVICE_COMMANDS
-    // The device's messages belong in the read's own window, status first, while it is open;
-    // the read gathers the refused programs into one box itself, and the views have taken the
-    // new project by the time it returns.
-    const bool succeeded = DeviceCommands::ReadProject(this, m_doc);
-    // What came from the device is in no file yet: leaving it must not lose it unasked.
-    if (succeeded && !theApp.m_programs.IsEmpty())
-        SetProjectModified(true);
-    UpdateTitle();
-#elif ZORVE_HAVE_DLG_READ
-    // The device's project replaces this one: the save-changes question first, then an empty
-    // project for the read to fill.
-    if (!m_doc.SaveModified())
-        return;
-    m_doc.OnNewDocument();
-    bool succeeded = false;
-    {
-        CMessageBatch batch;
-        CDlgReadProject dialog(this);
-        dialog.exec();
-        succeeded = dialog.Succeeded();
-    }
-    ProjectReplaced();
-    // What came from the device is in no file yet: leaving it must not lose it unasked.
-    if (succeeded && !theApp.m_programs.IsEmpty())
-        SetProjectModified(true);
-    UpdateTitle();
-#else
-    NotAvailable(ID_FILE_READ_DRAXO);
-#endif
-}
-
-void CMainFrame::OnBackupOrCompare(int id)
-{
-#if ZORVE_HAVE_DEVICE_COMMANDS
-    if (id == ID_FILE_BACKUPS)
-    {
-        CDlgBackups dialog([this](const QString& path) { return OpenDocumentAsCopy(path); },
-                           std::string(), this);
-        dialog.exec();
-        return;
-    }
-    // The other project is read aside; the views are told of the open one again afterwards,
-    // which clears their selection, so the selected program is chosen again.
-    const int row = GetSelectedProgramRow();
-    const CProgram* selected = theApp.m_programs.PeekAt(row);
-    const std::optional<uint32_t> number =
-        selected != nullptr ? std::optional<uint32_t>(selected->GetNumber()) : std::nullopt;
-    if (id == ID_COMPARE_DEVICE)
-        CompareActions::CompareWithDevice(this);
-    else
-    {
-        QString path;
-        if (m_openChooser)
-        {
-            path = m_openChooser(QString::fromStdString(theApp.m_strProjectFolder), QString());
-            if (path.isEmpty())
-                return;
-        }
-        CompareActions::CompareWithFile(this, path);
-    }
-    if (number)
-        SelectProgram(*number);
-#else
-    NotAvailable(id);
-#endif
-}
-
-bool CMainFrame::HasChart() const
-{
-#if ZORVE_WITH_CHART
-    return true;
-#else
-    return false;
-#endif
-}
-
-void CMainFrame::OnSetPointValues()
-{
-#if ZORVE_WITH_CHART
-    m_bShowValues = !m_bShowValues;
-    m_chartView->SetShowValues(m_bShowValues);
-    Action(ID_VIEW_SETPOINT_VALUES)->setChecked(m_bShowValues);
-#else
-    // The check mark follows the chart's display flag; without a chart there is none to follow.
-    Action(ID_VIEW_SETPOINT_VALUES)->setChecked(m_bShowValues);
-    NotAvailable(ID_VIEW_SETPOINT_VALUES);
-#endif
-}
-
-void CMainFrame::OnZoom(int id)
-{
-#if ZORVE_WITH_CHART
-    // 32806 shows a narrower stretch of the scale (a higher level), 32807 a wider one.
-    m_chartView->SetZoomLevel(m_chartView->ZoomLevel() + (id == ID_ZOOM_OUT ? 1 : -1));
-#else
-    NotAvailable(id);
-#endif
-}
-
-void CMainFrame::OnProjectInformation()
-{
-    CDlgProjectInfo dialog(this);
-    connect(&dialog, &CDlgProjectInfo::helpRequested, this,
-            [this] { OnHelpTopics(QStringLiteral("project-information")); });
-    dialog.exec();
-}
-
-void CMainFrame::OnSystemAttributes()
-{
-#if ZORVE_HAVE_SYSTEM_SHEET
-    CPropSheetSA sheet(this);
-    if (sheet.exec() == QDialog::Accepted)
-        ProjectReplaced();
-#else
-    NotAvailable(ID_SETUP_SYSTEM_ATTRIBUTES);
-#endif
-}
-
-void CMainFrame::OnAbout()
-{
-    CDlgAbout dialog(this);
-    dialog.exec();
-}
-
-void CMainFrame::OnHelpTopics(const QString& anchor)
+void CMainFrame::ShowHelp(const QString& anchor)
 {
     if (m_help == nullptr)
         m_help = new CHelpWindow(this);
     m_help->ShowTopic(anchor);
-}
-
-void CMainFrame::OnExport(int id)
-{
-#if ZORVE_HAVE_EXCHANGE_ACTIONS
-    CMessageBatch batch;
-    if (id == ID_EXPORT_EXCEL)
-        ExchangeActions::ExportExcel(this);
-    else
-        ExchangeActions::ExportCsv(this);
-#else
-    NotAvailable(id);
-#endif
-}
-
-void CMainFrame::OnImport(int id)
-{
-#if ZORVE_HAVE_EXCHANGE_ACTIONS
-    bool replaced = false;
-    {
-        CMessageBatch batch;
-        const auto saveModified = [this] { return m_doc.SaveModified(); };
-        replaced = id == ID_IMPORT_EXCEL ? ExchangeActions::ImportExcel(this, saveModified)
-                                         : ExchangeActions::ImportCsv(this, saveModified);
-    }
-    if (replaced)
-        ProjectReplaced();
-#else
-    NotAvailable(id);
-#endif
-}
-
-void CMainFrame::OnPrint(int id)
-{
-#if ZORVE_HAVE_EXCHANGE_ACTIONS
-    if (id == ID_FILE_PRINT)
-        ExchangeActions::Print(this);
-    else if (id == ID_FILE_PRINT_PREVIEW)
-        ExchangeActions::PrintPreview(this);
-    else
-        ExchangeActions::PrintSetup(this);
-#else
-    NotAvailable(id);
-#endif
 }
 
 void CMainFrame::ProjectReplaced()
@@ -973,38 +585,23 @@ void CMainFrame::ProjectReplaced()
 
 int CMainFrame::GetSelectedProgramRow()
 {
-#if ZORVE_HAVE_LIST_VIEWS
     return m_programView->SelectedRow();
-#else
-    return -1;
-#endif
 }
 
 int CMainFrame::GetSelectedSetPointRow()
 {
-#if ZORVE_HAVE_LIST_VIEWS
     return m_setPointView->SelectedRow();
-#else
-    return -1;
-#endif
 }
 
 void CMainFrame::RefreshProgramView()
 {
-#if ZORVE_HAVE_LIST_VIEWS
     m_programView->Refresh();
-#endif
     theApp.UpdateProjectSizeStatus();
 }
 
 bool CMainFrame::SelectProgram(uint32_t number)
 {
-#if ZORVE_HAVE_LIST_VIEWS
     return m_programView->SelectProgramNumber(number);
-#else
-    (void)number;
-    return false;
-#endif
 }
 
 void CMainFrame::SetProjectSizeStatus(const std::string& text)

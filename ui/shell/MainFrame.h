@@ -46,8 +46,8 @@ public:
     CViewProgram* ProgramView() const { return m_programView; }
     CViewSetPoint* SetPointView() const { return m_setPointView; }
     QWidget* ChartPane() const { return m_chart; }
-    // Whether the right pane is the setpoint chart (else a stand-in saying it is not built).
-    bool HasChart() const;
+    CViewSetPointImage* ChartView() const { return m_chartView; }
+    QToolBar* Toolbar() const { return m_toolbar; }
     CHelpWindow* HelpWindow() const;
     QString ProjectSizeText() const;
     QString DemoText() const;
@@ -77,13 +77,23 @@ public:
     using FileChooser = std::function<QString(const QString& folder, const QString& suggested)>;
     void SetOpenChooser(FileChooser chooser) { m_openChooser = std::move(chooser); }
     void SetSaveChooser(FileChooser chooser) { m_saveChooser = std::move(chooser); }
+    // Empty while the platform's dialog is to ask.
+    const FileChooser& OpenChooser() const { return m_openChooser; }
+    // The project files, then all files: the filter of the file dialogs.
+    static QString ProjectFileFilter();
 
     // Enables or greys the menu-bar popup at position `item`, or with -1 every popup and the
     // toolbar (the modeless editors lock the rest of the window while they are open).
     void EnableMainMenu(bool enable, int item = -1);
 
-    // Runs the command with this id as its menu item would.
+    // Runs the command with this id as its menu item would (the handlers are in
+    // CommandHandlers.h).
     void OnCommand(int id);
+
+    // Opens the manual, at `anchor` when given; one help window serves every request.
+    void ShowHelp(const QString& anchor = QString());
+    // After the project was replaced or changed as a whole: views, title, size.
+    void ProjectReplaced();
 
     // IAppShell.
     int GetSelectedProgramRow() override;
@@ -122,33 +132,14 @@ private:
     void CreateToolbar();
     void CreateStatusBar();
     void CreateClient();
-    // The program and setpoint editors and the undo history, where they are part of the build.
+    // The program and setpoint editors and the undo history.
     void CreateEditors();
     void UpdateTitle();
     void UpdateRecentMenu();
     void AddRecent(const QString& path);
     void ApplyPanes();
 
-    void OnFileNew();
-    void OnFileOpen();
     void OnRecentFile(int index);
-    void OnProjectInformation();
-    void OnSystemAttributes();
-    void OnSetPointValues();
-    void OnZoom(int id);
-    void OnTransfer();
-    void OnDeviceCommand(int id);
-    void OnReadFromDevice();
-    // File > Device Backups..., Utilities > Compare with DRAXO... / with File...
-    void OnBackupOrCompare(int id);
-    void OnAbout();
-    void OnHelpTopics(const QString& anchor = QString());
-    void OnExport(int id);
-    void OnImport(int id);
-    void OnPrint(int id);
-    void NotAvailable(int id);
-    // Replacing the project after a successful import: views, title, size.
-    void ProjectReplaced();
 
     CZORVEDoc m_doc;
     CAppSettings m_settings;
@@ -174,5 +165,4 @@ private:
     FileChooser m_openChooser;
     FileChooser m_saveChooser;
     int m_nSizeMessages = 0;
-    bool m_bShowValues = true;
 };

@@ -6,16 +6,11 @@
 
 namespace ShellText
 {
-inline constexpr char NotAvailable[] = "%s is not available in this build of ZORVE.";
 inline constexpr char OpenTitle[] = "Open Project";
 inline constexpr char SaveAsTitle[] = "Save Project As";
 inline constexpr char AllFilesFilter[] = "All files (*)";
 inline constexpr char OnlyProjectsDropped[] = "Only DRAXO project files (*.zrv) can be opened.";
 inline constexpr char ChartPane[] = "Setpoint chart";
-inline constexpr char ChartMissing[] = "The setpoint chart is not part of this build.";
-inline constexpr char ProgramPane[] = "Programs";
-inline constexpr char SetPointPane[] = "SetPoints";
-inline constexpr char ListsMissing[] = "The program and setpoint lists are not part of this build.";
 inline constexpr char Demo[] = "Demo: simulated DRAXO at %1, port %2";
 inline constexpr char DemoTitleMark[] = " (demo)";
 inline constexpr char SimulatorMissing[] =

@@ -1,21 +1,23 @@
 #include "UndoManager.h"
 
 #include "ZORVEApp.h"
-#include "file/ProjectFile.h"
 
 #include <QTimer>
 
-CUndoManager::SState CUndoManager::Snapshot(ByteString bytes)
+CUndoManager::SState CUndoManager::Snapshot()
 {
     SState state;
-    state.bytes = std::move(bytes);
+    state.project = theApp.m_project;
     return state;
 }
 
 CUndoManager::CUndoManager(QObject* parent) : QObject(parent)
 {
-    m_current.bytes = CProjectFile::Encode();
-    m_saved = theApp.m_bModified != 0 ? ByteString() : m_current.bytes;
+    m_current = Snapshot();
+    if (theApp.m_bModified == 0)
+    {
+        m_saved = m_current.project;
+    }
     theApp.AddObserver(this);
 }
 
@@ -40,12 +42,27 @@ bool CUndoManager::CanRedo() const
     return m_nGesture == 0 && !m_redo.empty();
 }
 
+std::string CUndoManager::UndoName() const
+{
+    return CanUndo() ? m_current.name : std::string();
+}
+
+std::string CUndoManager::RedoName() const
+{
+    return CanRedo() ? m_redo.back().name : std::string();
+}
+
 void CUndoManager::Reset()
 {
     m_undo.clear();
     m_redo.clear();
-    m_current = Snapshot(CProjectFile::Encode());
-    m_saved = theApp.m_bModified != 0 ? ByteString() : m_current.bytes;
+    m_current = Snapshot();
+    m_saved.reset();
+    if (theApp.m_bModified == 0)
+    {
+        m_saved = m_current.project;
+    }
+    m_strPendingName.clear();
     emit stateChanged();
 }
 
@@ -71,24 +88,14 @@ void CUndoManager::Checkpoint()
     {
         return;
     }
-    ByteString now = CProjectFile::Encode();
-    const bool modified = theApp.m_bModified != 0;
-    if (now == m_current.bytes)
+    std::string name;
+    name.swap(m_strPendingName);
+    if (theApp.m_project == m_current.project)
     {
-        if (!modified)
+        if (theApp.m_bModified == 0)
         {
-            m_saved = now; // saved just now
+            m_saved = m_current.project; // saved just now
         }
-        return;
-    }
-    if (!modified)
-    {
-        // Opened or new: undo does not lead back into another document.
-        m_undo.clear();
-        m_redo.clear();
-        m_current = Snapshot(std::move(now));
-        m_saved = m_current.bytes;
-        emit stateChanged();
         return;
     }
     m_undo.push_back(std::move(m_current));
@@ -96,7 +103,13 @@ void CUndoManager::Checkpoint()
     {
         m_undo.pop_front();
     }
-    m_current = Snapshot(std::move(now));
+    m_current = Snapshot();
+    m_current.name = std::move(name);
+    if (theApp.m_bModified == 0)
+    {
+        // A change that leaves the project unmodified is one its file already holds.
+        m_saved = m_current.project;
+    }
     m_redo.clear();
     emit stateChanged();
 }
@@ -159,26 +172,13 @@ void CUndoManager::Redo()
 void CUndoManager::Restore(const SState& state, const SSelection& selection)
 {
     m_bRestoring = true;
-    // What the project file does not hold stays as it is: the clipboards and where the
-    // document lives.
-    const CProgramList clipPrograms = theApp.m_clipPrograms;
-    const CSetPointList clipSetPoints = theApp.m_clipSetPoints;
-    const std::string path = theApp.m_strProjectPath;
-    const std::string folder = theApp.m_strProjectFolder;
-    IProgressObserver* progress = &theApp.GetProgress();
-    theApp.SetProgressObserver(nullptr); // no busy window for a read from memory
+    // Only the project goes back: the clipboards and where the document lives stay as they are.
     {
         CProjectBatch batch(theApp);
-        theApp.ResetProject();
-        CProjectFile file;
-        file.Read(state.bytes, path);
-        theApp.m_clipPrograms = clipPrograms;
-        theApp.m_clipSetPoints = clipSetPoints;
-        theApp.m_strProjectPath = path;
-        theApp.m_strProjectFolder = folder;
-        theApp.SetModified(state.bytes != m_saved);
+        theApp.ReplaceProject(state.project);
+        theApp.m_strLastError.clear();
+        theApp.SetModified(!IsSaved(state.project));
     }
-    theApp.SetProgressObserver(progress);
     theApp.UpdateProjectSizeStatus();
     if (m_restoreSelection)
     {

@@ -6,16 +6,21 @@
 #include "ListCtrlSetPoint.h"
 #include "MessageService.h"
 #include "Program.h"
+#include "Teach.h"
+#include "TeachTexts.h"
 #include "ViewSetPoint.h"
 #include "ZORVEApp.h"
 
+#include <QContextMenuEvent>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QScrollBar>
 #include <QWheelEvent>
 
 #include <algorithm>
+#include <memory>
 
 namespace
 {
@@ -596,4 +601,73 @@ void CViewSetPointImage::wheelEvent(QWheelEvent* event)
         return;
     }
     QAbstractScrollArea::wheelEvent(event);
+}
+
+QMenu* CViewSetPointImage::LiveContextMenu(const QPoint* point)
+{
+    const int program = ProgramIndex();
+    const CProgram* shown = theApp.m_programs.PeekAt(program);
+    if (!m_live.IsActive() || shown == nullptr)
+    {
+        return nullptr;
+    }
+    int index = SelectedSetPoint();
+    if (point != nullptr)
+    {
+        const SChartHit hit = Layout().HitTest(*point);
+        index = hit.kind == ChartHitKind::None ? -1 : hit.setPoint;
+    }
+    if (index < 0 || index >= shown->GetSetPoints().GetCount())
+    {
+        return nullptr;
+    }
+    SelectRow(index);
+    const uint32_t type = shown->GetChannelDwellType(shown->GetSetPoints().GetAt(index).GetChannel());
+    auto* menu = new QMenu(this);
+    menu->setObjectName(QStringLiteral("liveContextMenu"));
+    for (const bool onValue : {true, false})
+    {
+        QAction* action = menu->addAction(
+            QString::fromLatin1(onValue ? TeachText::SetOnHere : TeachText::SetOffHere));
+        // A time or a speed has no place on the shaft.
+        action->setEnabled(Teach::IsAngle(type, onValue));
+        connect(action, &QAction::triggered, this,
+                [this, program, index, onValue] { SetFromLive(program, index, onValue); });
+    }
+    return menu;
+}
+
+void CViewSetPointImage::SetFromLive(int program, int index, bool onValue)
+{
+    CProgram* target = theApp.m_programs.GetAt(program);
+    if (target == nullptr || !m_live.IsActive())
+    {
+        return;
+    }
+    uint32_t value = 0;
+    int at = index;
+    if (!Teach::SetValue(*target, at, onValue, m_live.Reading().m_nPosition, value))
+    {
+        AfxMessageBox(theApp.m_strLastError, MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    theApp.SetModified(true);
+    SelectRow(at);
+}
+
+void CViewSetPointImage::contextMenuEvent(QContextMenuEvent* event)
+{
+    const QPoint point = event->pos();
+    std::unique_ptr<QMenu> menu(
+        LiveContextMenu(event->reason() == QContextMenuEvent::Keyboard ? nullptr : &point));
+    if (menu == nullptr)
+    {
+        QAbstractScrollArea::contextMenuEvent(event);
+        return;
+    }
+    const QPoint at = event->reason() == QContextMenuEvent::Keyboard
+                          ? viewport()->mapToGlobal(QPoint(viewport()->width() / 2, viewport()->height() / 2))
+                          : event->globalPos();
+    menu->exec(at);
+    event->accept();
 }

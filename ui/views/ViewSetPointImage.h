@@ -14,6 +14,7 @@
 
 class CProgram;
 class CViewSetPoint;
+class QMenu;
 
 class CViewSetPointImage : public QAbstractScrollArea, public IProjectObserver
 {
@@ -44,6 +45,10 @@ public:
     bool IsDragging() const { return m_drag.active; }
     // The I/O monitor's live reading drawn over the bars, while it runs.
     const CLivePosition& Live() const { return m_live; }
+    // While the monitor runs: the menu of the setpoint at `point` (viewport coordinates; the
+    // selected setpoint when `point` is null), "Set On Here" and "Set Off Here" putting the
+    // live position into its on or off value. Null when there is no such menu; the caller owns it.
+    QMenu* LiveContextMenu(const QPoint* point);
 
     // IProjectObserver: the chart is drawn again from the model, all of it when programs change,
     // the rows that look different when setpoints do.
@@ -82,6 +87,7 @@ protected:
     void keyPressEvent(QKeyEvent* event) override;
     void keyReleaseEvent(QKeyEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
 
 private:
@@ -111,6 +117,8 @@ private:
     int Store(int program, int index, uint32_t on, uint32_t off);
     void SelectRow(int row);
     void Nudge(int dOn, int dOff);
+    // The live position into the on or off value of a setpoint of the shown program.
+    void SetFromLive(int program, int index, bool onValue);
     void BeginGesture();
     void EndGesture();
 

@@ -20,6 +20,7 @@ bool CZORVEDoc::OnNewDocument()
     theApp.ResetProject();
     m_strPathName.clear();
     SetProjectModified(false);
+    theApp.StartNewHistory();
     theApp.RefreshProgramView();
     Changed();
     return true;
@@ -37,6 +38,7 @@ bool CZORVEDoc::OnOpenDocument(const std::string& path)
         {
             m_strPathName.clear();
             SetProjectModified(false);
+            theApp.StartNewHistory();
             theApp.RefreshProgramView();
             Changed();
         }
@@ -44,6 +46,7 @@ bool CZORVEDoc::OnOpenDocument(const std::string& path)
     }
     m_strPathName = FullPath(path);
     SetProjectModified(false);
+    theApp.StartNewHistory();
     theApp.RefreshProgramView();
     Changed();
     return true;

@@ -1,0 +1,130 @@
+// The project as a value: a copy is independent of the open project, equality sees every field a
+// file or a device could tell apart (channels 17 to 32 included) and nothing else, and swapping a
+// whole project in reaches the views as one reset.
+
+#include "AppFixture.h"
+#include "Project.h"
+#include "RecordingBlockSink.h"
+
+#include <functional>
+
+namespace
+{
+class ProjectValueTest : public AppFixture
+{
+protected:
+    // A project with a little of everything, so that each change below has something to change.
+    static CProject Sample()
+    {
+        CProject project;
+        CProgram program;
+        EXPECT_TRUE(program.SetNumber(4));
+        EXPECT_TRUE(program.SetName("Four"));
+        EXPECT_TRUE(program.SetDwellType(DwellAngleOnTimeOff, 19));
+        program.SetSpeedComp(true, 2);
+        EXPECT_TRUE(program.SetSpeedCompOn(5, 2));
+        EXPECT_TRUE(program.GetSetPoints().AddSetPoint(CSetPoint(20, 10, 500)));
+        EXPECT_TRUE(program.GetSetPoints().AddSetPoint(CSetPoint(3, 1, 2)));
+        project.m_programs.AppendCopy(program);
+        project.m_projectInfo.SetPlant("Plant");
+        return project;
+    }
+
+    static CProgram& First(CProject& project) { return *project.m_programs.GetAt(0); }
+};
+
+struct SDifference
+{
+    const char* what;
+    std::function<void(CProject&)> make;
+};
+
+class RecordingResets : public IProjectObserver
+{
+public:
+    void OnProgramsReset() override { ++resets; }
+    void OnProgramsInserted(int, int) override { ++other; }
+    void OnProgramsChanged(int, int) override { ++other; }
+    void OnProgramsRemoved(int, int) override { ++other; }
+    void OnSetPointsReset(int) override { ++other; }
+    void OnSetPointsInserted(int, int, int) override { ++other; }
+    void OnSetPointsChanged(int, int, int) override { ++other; }
+    void OnSetPointsRemoved(int, int, int) override { ++other; }
+    int resets = 0;
+    int other = 0;
+};
+} // namespace
+
+TEST_F(ProjectValueTest, EqualityNoticesEveryFieldAFileOrDeviceCanCarry)
+{
+    using P = CProject&;
+    const std::vector<SDifference> differences = {
+        {"program number", [](P p) { First(p).SetNumber(5); }},
+        {"program name", [](P p) { First(p).SetStoredName("Fourth"); }},
+        {"description", [](P p) { First(p).SetDescription("cam"); }},
+        {"program scale factor", [](P p) { First(p).SetScaleFactor(720); }},
+        {"dwell type of channel 20", [](P p) { First(p).SetDwellType(DwellSpeedSwitch, 19); }},
+        {"dwell type of channel 32", [](P p) { First(p).SetDwellType(DwellNotUsed, 31); }},
+        {"speed compensation flag", [](P p) { First(p).SetSpeedComp(true, 15); }},
+        {"speed compensation on", [](P p) { First(p).SetSpeedCompOn(6, 2); }},
+        {"speed compensation off", [](P p) { First(p).SetSpeedCompOff(-6, 2); }},
+        {"setpoint off value",
+         [](P p) { First(p).GetSetPoints().ModifySetPoint(CSetPoint(20, 10, 501), 1); }},
+        {"one setpoint more", [](P p) { First(p).GetSetPoints().AddSetPoint(CSetPoint(4, 1, 2)); }},
+        {"one program more",
+         [](P p)
+         {
+             CProgram other = First(p);
+             other.SetNumber(9);
+             p.m_programs.AppendCopy(other);
+         }},
+        {"machine offset", [](P p) { p.m_sysAttr.SetMachineOffset(3); }},
+        {"program count", [](P p) { p.m_sysAttr.SetProgramCount(1); }},
+        {"ModZ input", [](P p) { p.m_sysAttr.SetModZInput(1u, 4); }},
+        {"reserved word", [](P p) { p.m_sysAttr.SetReserved1(7); }},
+        {"wide values", [](P p) { p.m_sysAttr.SetWideValues(1); }},
+        {"project information", [](P p) { p.m_projectInfo.SetJob("Job"); }},
+    };
+    const CProject sample = Sample();
+    ASSERT_TRUE(Sample() == sample);
+    for (const SDifference& difference : differences)
+    {
+        SCOPED_TRACE(difference.what);
+        CProject changed = sample;
+        difference.make(changed);
+        EXPECT_FALSE(changed == sample);
+    }
+
+    // What belongs to a transfer under way is no part of the value.
+    CProject sent = sample;
+    CRecordingBlockSink sink;
+    ASSERT_TRUE(First(sent).SendImage(sink));
+    EXPECT_TRUE(sent == sample);
+}
+
+TEST_F(ProjectValueTest, ACopyStandsApartFromTheOpenProjectAndSwapsInAsOneReset)
+{
+    theApp.ReplaceProject(Sample());
+    theApp.SetSelectedProgramIndex(0);
+    CProject copy = theApp.m_project;
+    First(copy).SetDwellType(DwellNotUsed, 19);
+    EXPECT_EQ(theApp.m_programs.GetAt(0)->GetChannelDwellType(20), DwellAngleOnTimeOff);
+
+    theApp.m_clipPrograms.AppendCopy(First(copy));
+    RecordingResets views;
+    theApp.AddObserver(&views);
+    theApp.ReplaceProject(copy);
+    theApp.RemoveObserver(&views);
+    EXPECT_EQ(views.resets, 1);
+    EXPECT_EQ(views.other, 0);
+    EXPECT_TRUE(theApp.m_project == copy);
+    EXPECT_EQ(theApp.m_programs.GetAt(0)->GetChannelDwellType(20), DwellNotUsed);
+    // The clipboard is not the project's, and the rows the selection named are gone.
+    EXPECT_EQ(theApp.m_clipPrograms.GetCount(), 1);
+    EXPECT_EQ(theApp.GetSelectedProgramIndex(), -1);
+    // The programs swapped in belong to the open list: their edits reach the views again.
+    theApp.AddObserver(&views);
+    theApp.m_programs.GetAt(0)->SetDescription("seen");
+    theApp.RemoveObserver(&views);
+    EXPECT_EQ(views.other, 1);
+}
