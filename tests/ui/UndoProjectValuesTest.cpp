@@ -185,6 +185,10 @@ TEST_F(UndoProjectValuesTest, ATransferLeavesTheProjectTheFlagAndTheHistoryAlone
     ASSERT_FALSE(theApp.m_bModified);
     ASSERT_EQ(Undo().UndoCount(), 1u);
     ASSERT_EQ(Undo().RedoCount(), 1u);
+    // The save has said (and been answered yes) that the file cannot keep the dwell types of
+    // channels 17 to 32; the transfer below must add nothing.
+    ASSERT_EQ(m_messages.Count(), 1u);
+    m_messages.Clear();
     const CProject before = theApp.m_project;
 
     {
