@@ -12,6 +12,10 @@ namespace
 constexpr int kHandleDepth = 3;
 constexpr int kHandleWidth = 2;
 
+// Between a value and its bar, and between two values of one row side by side.
+constexpr int kValueGap = 2;
+constexpr int kValueSpacing = 4;
+
 bool Contains(const QRect& rect, const QPoint& point)
 {
     return rect.isValid() && rect.contains(point);
@@ -75,18 +79,80 @@ SChartHit CChartLayout::HitTest(const QPoint& point) const
     return hit;
 }
 
+int CChartLayout::RowPitch(bool printing, const CChartMetrics& metrics)
+{
+    const int barHeight = printing ? 11 : 15;
+    const int values = barHeight + 2 * (kValueGap + metrics.ValueHeight()) + kValueSpacing / 2;
+    // The two captions in the column on the left (see ChannelCaption and TypeCaption), clear of
+    // the next row's.
+    const int channelBaseline = barHeight - 2;
+    const int typeBaseline = std::max(barHeight + 10, channelBaseline + metrics.Ascent() + 1);
+    const int captions = typeBaseline + metrics.Descent() + 1 - (channelBaseline - metrics.Ascent());
+    return std::max({printing ? 30 : 40, values, captions});
+}
+
+int CChartLayout::ContentHeight(bool printing)
+{
+    return 95 + kChannels * RowPitch(printing, *CChartMetrics::Default());
+}
+
 QRect CChartLayout::RowBand(int row) const
 {
     if (empty || row < 0 || row >= kChannels)
         return QRect();
     const QRect& r = rows[row];
-    const int lineHeight = metrics->LineHeight();
-    // Above: the on values standing on the bars. Below: the off values hanging 2 pixels under
-    // them, and the dwell type's caption.
-    const int top = r.top() - lineHeight - 1;
-    const int below = std::max(2 + lineHeight, 10 + metrics->Descent()) + 1;
-    const int bottom = r.top() + r.height() + below;
+    // Above: the on values standing on the bars. Below: the off values hanging under them, and
+    // the captions in the column on the left.
+    const int valueTop = r.top() - kValueGap - metrics->ValueHeight();
+    const int captionTop = ChannelCaption(row).baseline - metrics->Ascent();
+    const int top = std::min(valueTop, captionTop) - 1;
+    const int valueBottom = r.top() + r.height() + kValueGap + metrics->ValueHeight();
+    const int captionBottom = TypeCaption(row).baseline + metrics->Descent();
+    const int bottom = std::max(valueBottom, captionBottom) + 1;
     return QRect(background.left(), top, background.width(), bottom - top);
+}
+
+SChartText CChartLayout::ChannelCaption(int row) const
+{
+    const QRect& r = rows[row];
+    const int columnWidth = labelRight - frame.left();
+    const int width = metrics->ChannelWidth(row);
+    return {metrics->ChannelText(row), frame.left() + (columnWidth - width) / 2, r.top() + r.height() - 2, width};
+}
+
+SChartText CChartLayout::TypeCaption(int row) const
+{
+    const QRect& r = rows[row];
+    const int columnWidth = labelRight - frame.left();
+    const int width = metrics->CaptionWidth(rowTypes[row]);
+    // Under the channel's caption, which has no descenders, however large the font.
+    const int baseline = std::max(r.top() + r.height() + 10, ChannelCaption(row).baseline + metrics->Ascent() + 1);
+    return {metrics->CaptionText(rowTypes[row]), frame.left() + (columnWidth - width) / 2, baseline, width};
+}
+
+std::vector<SChartText> ChartTexts(const CChartLayout& layout)
+{
+    std::vector<SChartText> texts;
+    if (layout.empty)
+        return texts;
+    texts = layout.texts;
+    for (const SChartTick& tick : layout.ticks)
+    {
+        if (!tick.label.text.isEmpty())
+            texts.push_back(tick.label);
+    }
+    for (int row = 0; row < CChartLayout::kChannels; ++row)
+    {
+        texts.push_back(layout.ChannelCaption(row));
+        texts.push_back(layout.TypeCaption(row));
+    }
+    texts.insert(texts.end(), layout.values.begin(), layout.values.end());
+    return texts;
+}
+
+QRect ChartTextBox(const CChartLayout& layout, const SChartText& text)
+{
+    return layout.metrics->Metrics().tightBoundingRect(text.text).translated(text.x, text.baseline);
 }
 
 namespace
@@ -104,35 +170,133 @@ SChartText Centred(const CChartMetrics& metrics, const QString& text, int left, 
     return placed;
 }
 
-void LayOutLegend(CChartLayout& layout, const CChartMetrics& metrics, const CProgram& program)
+// The legend's entries, left to right: the heading, the three swatches with their names, and the
+// scale factor.
+struct SLegendItem
 {
-    // Each entry keeps its place unless the font makes the one before it too wide; then it moves
-    // right so that no two texts touch.
-    constexpr int kGap = 8;
-    const int left = layout.frame.left();
-    const int bottom = layout.frame.top() + 25;
-    SChartText captions = Centred(metrics, QStringLiteral("Color Captions:"), left + 10, left + 85, bottom);
+    QString text;
+    bool swatch = false;
+};
+
+constexpr int kSwatchSize = 15;
+constexpr int kSwatchGap = 4;
+constexpr int kLegendGap = 8;
+constexpr int kLegendMargin = 6;
+
+std::vector<SLegendItem> LegendItems(const CProgram& program)
+{
+    return {{QStringLiteral("Color Captions:"), false},
+            {QStringLiteral("Angle Off"), true},
+            {QStringLiteral("Time Off"), true},
+            {QStringLiteral("Velocity"), true},
+            {QStringLiteral("Scale Factor:  %1").arg(program.GetScaleFactor()), false}};
+}
+
+int ItemWidth(const CChartMetrics& metrics, const SLegendItem& item)
+{
+    return (item.swatch ? kSwatchSize + kSwatchGap : 0) + metrics.Width(item.text);
+}
+
+// Lines of the legend one below the other when the chart is too narrow for one.
+int LegendLinePitch(const CChartMetrics& metrics)
+{
+    return std::max(kSwatchSize + 5, metrics.LineHeight() + 4);
+}
+
+struct SLegendPlaces
+{
+    std::vector<SChartText> texts;
+    QRect swatches[3];
+    int lines = 1;
+    int end = 0; // right end of the last text
+};
+
+// On one line each entry keeps its usual place unless the font makes the one before it too wide;
+// then it moves right so that no two texts touch.
+SLegendPlaces OnOneLine(const CChartMetrics& metrics, const std::vector<SLegendItem>& items, int left, int top)
+{
+    SLegendPlaces places;
+    const int bottom = top + 25;
+    SChartText captions = Centred(metrics, items[0].text, left + 10, left + 85, bottom);
     captions.x = std::max(captions.x, left + 2);
-    layout.texts.push_back(captions);
+    places.texts.push_back(captions);
     int end = captions.x + captions.width;
-    const struct
-    {
-        int x;
-        const char* text;
-    } entries[] = {{110, "Angle Off"}, {205, "Time Off"}, {300, "Velocity"}};
+    const int usual[] = {110, 205, 300};
     for (int i = 0; i < 3; ++i)
     {
-        const int swatch = std::max(left + entries[i].x, end + kGap + 4);
-        layout.swatchX[i] = swatch;
-        SChartText text = Centred(metrics, QString::fromLatin1(entries[i].text), swatch + 20, swatch + 70, bottom);
-        text.x = std::max(text.x, swatch + 15 + 4);
-        layout.texts.push_back(text);
+        const int swatch = std::max(left + usual[i], end + kLegendGap + 4);
+        places.swatches[i] = QRect(swatch, top + 10, kSwatchSize, kSwatchSize);
+        SChartText text = Centred(metrics, items[i + 1].text, swatch + 20, swatch + 70, bottom);
+        text.x = std::max(text.x, swatch + kSwatchSize + kSwatchGap);
+        places.texts.push_back(text);
         end = text.x + text.width;
     }
-    SChartText scale = Centred(metrics, QStringLiteral("Scale Factor:  %1").arg(program.GetScaleFactor()),
-                               left + 395, left + 455, bottom);
-    scale.x = std::max(scale.x, end + 2 * kGap);
-    layout.texts.push_back(scale);
+    SChartText scale = Centred(metrics, items[4].text, left + 395, left + 455, bottom);
+    scale.x = std::max(scale.x, end + 2 * kLegendGap);
+    places.texts.push_back(scale);
+    places.end = scale.x + scale.width;
+    return places;
+}
+
+// Filled line by line from the left; a text too long for a line of its own is shortened.
+SLegendPlaces OnLines(const CChartMetrics& metrics, const std::vector<SLegendItem>& items, int left, int right,
+                      int top)
+{
+    SLegendPlaces places;
+    const int pitch = LegendLinePitch(metrics);
+    int line = 0;
+    int x = left + kLegendMargin;
+    int swatch = 0;
+    for (const SLegendItem& item : items)
+    {
+        const int itemWidth = ItemWidth(metrics, item);
+        if (x > left + kLegendMargin && x + itemWidth > right - kLegendMargin)
+        {
+            ++line;
+            x = left + kLegendMargin;
+        }
+        const int lineTop = top + line * pitch;
+        int textX = x;
+        if (item.swatch)
+        {
+            places.swatches[swatch++] = QRect(x, lineTop + 10, kSwatchSize, kSwatchSize);
+            textX += kSwatchSize + kSwatchGap;
+        }
+        SChartText text = Text(metrics, item.text, textX, lineTop + 23);
+        const int room = right - kLegendMargin - textX;
+        if (text.width > room)
+        {
+            text.text = metrics.Metrics().elidedText(item.text, Qt::ElideRight, std::max(room, 0));
+            text.width = metrics.Width(text.text);
+        }
+        if (!text.text.isEmpty())
+            places.texts.push_back(text);
+        x += itemWidth + 2 * kLegendGap;
+    }
+    places.lines = line + 1;
+    return places;
+}
+
+SLegendPlaces PlaceLegend(const CChartMetrics& metrics, const CProgram& program, int left, int right, int top)
+{
+    const std::vector<SLegendItem> items = LegendItems(program);
+    SLegendPlaces places = OnOneLine(metrics, items, left, top);
+    if (places.end <= right - kLegendMargin)
+        return places;
+    return OnLines(metrics, items, left, right, top);
+}
+
+int LegendShift(const CChartMetrics& metrics, const CProgram& program, int frameWidth)
+{
+    return (PlaceLegend(metrics, program, 0, frameWidth, 0).lines - 1) * LegendLinePitch(metrics);
+}
+
+void LayOutLegend(CChartLayout& layout, const CChartMetrics& metrics, const CProgram& program)
+{
+    const SLegendPlaces places = PlaceLegend(metrics, program, layout.frame.left(),
+                                             layout.frame.left() + layout.frame.width(), layout.frame.top());
+    layout.texts.insert(layout.texts.end(), places.texts.begin(), places.texts.end());
+    std::copy(std::begin(places.swatches), std::end(places.swatches), std::begin(layout.swatches));
 }
 
 void LayOutScale(CChartLayout& layout, const CChartMetrics& metrics, const CProgram& program)
@@ -140,7 +304,8 @@ void LayOutScale(CChartLayout& layout, const CChartMetrics& metrics, const CProg
     constexpr int kTickPitch = 40;
         constexpr int kGap = 4;
     const int left = layout.frame.left();
-    const int top = layout.frame.top();
+    // Below the legend, however many lines it took.
+    const int top = layout.headerY - 55;
     const int right = layout.frame.left() + layout.frame.width();
     const int barWidth = layout.RowWidth();
     const int rowEnd = layout.labelRight + barWidth;
@@ -196,7 +361,81 @@ void LayOutScale(CChartLayout& layout, const CChartMetrics& metrics, const CProg
     if (last.x + last.width <= right + 12)
         layout.texts.push_back(last);
 }
+// One line of values along a row (above or below its bars): each wants to stand at `x`, is held
+// inside the row, and moves right past the value before it; one that would then run past the
+// row's end is left out, as a value over another could be read as neither.
+struct SWantedValue
+{
+    SChartText text;
+    int x = 0;
+};
+
+void PackValues(std::vector<SWantedValue>& wanted, int rowStart, int rowEnd, std::vector<SChartText>& placed)
+{
+    std::stable_sort(wanted.begin(), wanted.end(),
+                     [](const SWantedValue& a, const SWantedValue& b) { return a.x < b.x; });
+    int end = std::numeric_limits<int>::min() / 2;
+    for (SWantedValue& value : wanted)
+    {
+        const int x = std::max(std::clamp(value.x, rowStart, std::max(rowStart, rowEnd - value.text.width)),
+                               end + kValueSpacing);
+        if (x + value.text.width > rowEnd)
+            continue;
+        value.text.x = x;
+        placed.push_back(value.text);
+        end = x + value.text.width;
+    }
+    wanted.clear();
+}
+
+void LayOutValues(CChartLayout& layout)
+{
+    const CChartMetrics& metrics = *layout.metrics;
+    const int rowStart = layout.RowX0();
+    const int rowEnd = rowStart + layout.RowWidth();
+    std::vector<SWantedValue> above[CChartLayout::kChannels];
+    std::vector<SWantedValue> below[CChartLayout::kChannels];
+    for (size_t k = 0; k < layout.bars.size(); ++k)
+    {
+        const SChartBar& bar = layout.bars[k];
+        if (bar.second)
+            continue;
+        // A wrapped bar's off value hangs under the end of its second piece.
+        const QRect* last = &bar.rect;
+        if (k + 1 < layout.bars.size() && layout.bars[k + 1].second && layout.bars[k + 1].setPoint == bar.setPoint)
+            last = &layout.bars[k + 1].rect;
+        QString on = QString::number(bar.on);
+        QString off = QString::number(bar.off);
+        if (bar.type == DwellSpeedSwitch)
+        {
+            on += QStringLiteral(" RPM");
+            off += QStringLiteral(" RPM");
+        }
+        else if (bar.type == DwellAngleOnTimeOff)
+        {
+            off += QStringLiteral(" MSec");
+        }
+        const int onBaseline = bar.rect.top() - kValueGap - metrics.ValueDescent();
+        const int offBaseline = last->top() + last->height() + kValueGap + metrics.ValueAscent();
+        const SChartText onText = Text(metrics, on, 0, onBaseline);
+        const SChartText offText = Text(metrics, off, 0, offBaseline);
+        above[bar.row].push_back({onText, bar.rect.left()});
+        below[bar.row].push_back({offText, last->left() + last->width() - offText.width});
+    }
+    for (int row = 0; row < CChartLayout::kChannels; ++row)
+    {
+        PackValues(above[row], rowStart, rowEnd, layout.values);
+        PackValues(below[row], rowStart, rowEnd, layout.values);
+    }
+}
 } // namespace
+
+int ChartContentHeight(const CProgram& program, int width, bool printing)
+{
+    const CChartMetrics& metrics = *CChartMetrics::Default();
+    const int legendShift = LegendShift(metrics, program, width - 12);
+    return 95 + legendShift + CChartLayout::kChannels * CChartLayout::RowPitch(printing, metrics);
+}
 
 CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChartOptions& options)
 {
@@ -209,7 +448,7 @@ CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChar
     CChartLayout layout;
     layout.metrics = std::move(metrics);
     layout.printing = options.printing;
-    layout.rowPitch = options.printing ? 30 : 40;
+    layout.rowPitch = CChartLayout::RowPitch(options.printing, *layout.metrics);
     const int pad = options.printing ? 4 : 0;
     layout.barHeight = 15 - pad;
     layout.scaleFactor = std::max<uint32_t>(program.GetScaleFactor(), 1);
@@ -227,7 +466,9 @@ CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChar
     const int top = rect.top() - options.scrollY;
     const int right0 = rect.left() + rect.width();
     // The chart is as tall as its rows at least; the part below the rectangle is simply not seen.
-    const int bottom0 = std::max(rect.top() + rect.height(), top + CChartLayout::ContentHeight(options.printing) + 2);
+    const int legendShift = LegendShift(text, program, rect.width() - 12);
+    layout.contentHeight = 95 + legendShift + CChartLayout::kChannels * layout.rowPitch;
+    const int bottom0 = std::max(rect.top() + rect.height(), top + layout.contentHeight + 2);
     const int right = right0 - 12;
     const int bottom = bottom0 - 2;
     const int labelWidth = text.LabelWidth();
@@ -238,12 +479,12 @@ CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChar
         return layout;
     layout.empty = false;
     layout.frame = QRect(left, top, right - left, bottom - top);
-    layout.legend = QRect(left, top, right - left, 30);
-    layout.headerY = top + 55;
+    layout.legend = QRect(left, top, right - left, 30 + legendShift);
+    layout.headerY = top + legendShift + 55;
     layout.labelRight = left + labelWidth;
     for (int i = 0; i < CChartLayout::kChannels; ++i)
     {
-        const int y = top + 95 + i * layout.rowPitch;
+        const int y = top + legendShift + 95 + i * layout.rowPitch;
         layout.rows[i] = QRect(layout.labelRight, y, barWidth, layout.barHeight);
         layout.rowTypes[i] = program.GetDwellType(i);
     }
@@ -309,6 +550,8 @@ CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChar
             break;
         }
     }
+    if (options.showValues)
+        LayOutValues(layout);
     return layout;
 }
 
@@ -319,10 +562,10 @@ QRegion ChartDifference(const CChartLayout& before, const CChartLayout& after, c
     const bool sameFrame =
         before.empty == after.empty && before.printing == after.printing && before.metrics == after.metrics &&
         before.background == after.background && before.frame == after.frame && before.labelRight == after.labelRight &&
-        before.headerY == after.headerY && before.rowPitch == after.rowPitch && before.barHeight == after.barHeight &&
+        before.headerY == after.headerY && before.legend == after.legend && before.rowPitch == after.rowPitch && before.barHeight == after.barHeight &&
         before.texts == after.texts && before.ticks == after.ticks && before.scaleFactor == after.scaleFactor &&
         before.firstValue == after.firstValue && before.lastValue == after.lastValue &&
-        std::equal(std::begin(before.swatchX), std::end(before.swatchX), std::begin(after.swatchX)) &&
+        std::equal(std::begin(before.swatches), std::end(before.swatches), std::begin(after.swatches)) &&
         beforeOptions.showValues == afterOptions.showValues && beforeOptions.showGrid == afterOptions.showGrid;
     if (!sameFrame)
         return whole;

@@ -73,8 +73,11 @@ public:
     static constexpr int kChannels = CChartMetrics::kChannels;
     // A rectangle narrower than this draws nothing.
     static constexpr int kLabelWidth = CChartMetrics::kMinLabelWidth;
-    // 95 + 32 rows of 40: the screen chart's full height.
-    static int ContentHeight(bool printing) { return 95 + kChannels * (printing ? 30 : 40); }
+    // A row is 40 pixels apart on screen and 30 on paper, or more when the values above and
+    // below its bars would otherwise run into those of the rows next to it.
+    static int RowPitch(bool printing, const CChartMetrics& metrics);
+    // 95 + 32 rows: the chart's full height with the chart's own font and a legend of one line.
+    static int ContentHeight(bool printing);
 
     CChartLayout() = default;
     virtual ~CChartLayout() = default;
@@ -85,8 +88,11 @@ public:
     std::shared_ptr<const CChartMetrics> metrics;
     QRect background; // the whole rectangle
     QRect frame;      // the chart without the 12-pixel right margin and 2-pixel bottom margin
+    // The legend band: one line of 30 pixels, taller when the chart is too narrow for one line.
     QRect legend;
     int headerY = 0;
+    // From the chart's top to the bottom of its last row.
+    int contentHeight = 0;
     int labelRight = 0; // x of the line right of the channel captions
     int rowPitch = 40;
     int barHeight = 15;
@@ -94,11 +100,15 @@ public:
     uint32_t rowTypes[kChannels] = {};
     // Header, title, legend and the scale's end labels.
     std::vector<SChartText> texts;
-    // Left ends of the legend's three colour swatches.
-    int swatchX[3] = {};
+    // The legend's three colour swatches.
+    QRect swatches[3];
     std::vector<SChartTick> ticks;
     QString firstLabel, lastLabel;
     std::vector<SChartBar> bars;
+    // The values at the bars (only when they are shown): the on value standing on a bar's left
+    // end, the off value hanging under its right end, moved along the row rather than run into
+    // another value and left out when no room is left for them in the row.
+    std::vector<SChartText> values;
 
     uint32_t scaleFactor = 360;
     uint32_t firstValue = 0; // visible values firstValue .. lastValue - 1
@@ -117,13 +127,22 @@ public:
     // Everything row i draws (its captions, its bars and their values above and below), across
     // the whole chart.
     QRect RowBand(int row) const;
+    // The captions in the column left of row i: its channel, and its dwell type under it.
+    SChartText ChannelCaption(int row) const;
+    SChartText TypeCaption(int row) const;
     // The last line of the legend, the headings and the scale's labels under the header line.
     int HeaderBottom() const { return headerY + 3 + metrics->LineHeight(); }
 };
 
 CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChartOptions& options);
+// The contentHeight a chart of `program` `width` pixels wide gets, without laying out its bars.
+int ChartContentHeight(const CProgram& program, int width, bool printing);
 CChartLayout LayoutChart(const CProgram& program, const QRect& rect, const SChartOptions& options,
                          std::shared_ptr<const CChartMetrics> metrics);
+
+// Every text the chart draws, in drawing order, and the box its glyphs cover.
+std::vector<SChartText> ChartTexts(const CChartLayout& layout);
+QRect ChartTextBox(const CChartLayout& layout, const SChartText& text);
 
 // Where a chart drawn as `after` differs from one drawn as `before`, in their common coordinates:
 // the bands of the rows whose bars, marks or captions changed. The whole rectangle when anything

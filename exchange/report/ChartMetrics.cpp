@@ -29,6 +29,9 @@ CChartMetrics::CChartMetrics(const QFont& font)
         m_captionWidths[type] = Width(m_captions[type]);
         widest = std::max(widest, m_captionWidths[type]);
     }
+    const QRect ink = m_metrics.tightBoundingRect(QStringLiteral("0123456789 RPM MSec"));
+    m_valueAscent = std::max(1, -ink.top());
+    m_valueDescent = std::max(0, ink.bottom() + 1);
     // Wide enough for the widest caption whatever the font makes of it, so none is cut at the
     // chart's left edge or runs into the bars.
     m_labelWidth = std::max(kMinLabelWidth, widest + 2 * kLabelPadding);

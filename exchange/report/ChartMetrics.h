@@ -34,6 +34,11 @@ public:
     // A line of text from its top to the bottom of its descenders, rounded up.
     int LineHeight() const { return m_ascent + m_descent; }
     int LabelWidth() const { return m_labelWidth; }
+    // The glyphs of a bar's value (digits and its unit, " RPM" or " MSec") reach this far above and
+    // below their baseline: the value labels are packed by their ink, not by the font's line.
+    int ValueAscent() const { return m_valueAscent; }
+    int ValueDescent() const { return m_valueDescent; }
+    int ValueHeight() const { return m_valueAscent + m_valueDescent; }
     int Width(const QString& text) const { return m_metrics.horizontalAdvance(text); }
 
     // "Channel n" of row i, and the caption of a dwell type (the value for one outside the table).
@@ -48,6 +53,8 @@ private:
     int m_ascent = 0;
     int m_descent = 0;
     int m_labelWidth = kMinLabelWidth;
+    int m_valueAscent = 0;
+    int m_valueDescent = 0;
     QString m_channels[kChannels];
     int m_channelWidths[kChannels] = {};
     QString m_captions[DWELL_TYPE_COUNT];

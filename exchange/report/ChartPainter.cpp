@@ -194,7 +194,6 @@ void DrawChart(QPainter& painter, const CChartLayout& layout, const SChartOption
 
     const QRect& frame = layout.frame;
     const int left = frame.left();
-    const int top = frame.top();
     const int right = frame.left() + frame.width();
     const int bottom = frame.top() + frame.height();
     // One white fill for the whole picture; the frame inside it is only outlined.
@@ -204,13 +203,14 @@ void DrawChart(QPainter& painter, const CChartLayout& layout, const SChartOption
 
     if (exposed.top() <= layout.HeaderBottom())
     {
+        const int legendBottom = layout.legend.top() + layout.legend.height();
         Box(painter, layout.legend, kLegendFill, kOutline);
-        HLine(painter, left, right, top + 30);
+        HLine(painter, left, right, legendBottom);
         HLine(painter, left, right, layout.headerY);
-        VLine(painter, right - 1, top + 31, top + 55, Qt::white);
+        VLine(painter, right - 1, legendBottom + 1, layout.headerY, Qt::white);
         const QColor swatches[] = {kAngleOff, kTimeOff, kSpeed};
         for (int i = 0; i < 3; ++i)
-            Box(painter, QRect(layout.swatchX[i], top + 10, 15, 15), swatches[i], kOutline);
+            Box(painter, layout.swatches[i], swatches[i], kOutline);
         for (const SChartTick& tick : layout.ticks)
             VLine(painter, tick.x, layout.headerY, layout.headerY + 3);
         painter.setPen(Qt::black);
@@ -224,7 +224,7 @@ void DrawChart(QPainter& painter, const CChartLayout& layout, const SChartOption
     if (options.showGrid)
     {
         for (int x = layout.labelRight; x < right; x += 40)
-            VLine(painter, x, top + 56, bottom - 1, kGrid);
+            VLine(painter, x, layout.headerY + 1, bottom - 1, kGrid);
     }
 
     // Rows: only those that reach into the exposed area, with their captions.
@@ -246,11 +246,8 @@ void DrawChart(QPainter& painter, const CChartLayout& layout, const SChartOption
             VLine(painter, row.left() + row.width() - 1, row.top(), row.top() + row.height());
         }
         painter.setPen(Qt::black);
-        const int columnWidth = layout.labelRight - left;
-        writer.Draw(left + (columnWidth - text.ChannelWidth(i)) / 2, row.top() + row.height() - 2,
-                    text.ChannelText(i));
-        writer.Draw(left + (columnWidth - text.CaptionWidth(type)) / 2, row.top() + row.height() + 10,
-                    text.CaptionText(type));
+        writer.Draw(layout.ChannelCaption(i));
+        writer.Draw(layout.TypeCaption(i));
     }
 
     // Bars, then their values on top.
@@ -259,43 +256,11 @@ void DrawChart(QPainter& painter, const CChartLayout& layout, const SChartOption
         if (drawn[bar.row])
             Box(painter, bar.rect, BarColour(bar.type), bar.marked ? QColor(Qt::black) : kOutline);
     }
-    if (options.showValues)
+    painter.setPen(Qt::black);
+    for (const SChartText& value : layout.values)
     {
-        painter.setPen(Qt::black);
-        const int rowStart = layout.RowX0();
-        const int rowEnd = rowStart + layout.RowWidth();
-        for (size_t k = 0; k < layout.bars.size(); ++k)
-        {
-            const SChartBar& bar = layout.bars[k];
-            if (bar.second || !drawn[bar.row])
-                continue;
-            const QRect* last = &bar.rect;
-            if (k + 1 < layout.bars.size() && layout.bars[k + 1].second &&
-                layout.bars[k + 1].setPoint == bar.setPoint)
-            {
-                last = &layout.bars[k + 1].rect;
-            }
-            QString on = QString::number(bar.on);
-            QString off = QString::number(bar.off);
-            if (bar.type == DwellSpeedSwitch)
-            {
-                on += QStringLiteral(" RPM");
-                off += QStringLiteral(" RPM");
-            }
-            else if (bar.type == DwellAngleOnTimeOff)
-            {
-                off += QStringLiteral(" MSec");
-            }
-            // Standing on the bar's left end and hanging under its right end, but never past the
-            // row's ends, where they would be cut or run into the captions.
-            const int onWidth = writer.Width(on);
-            const int onX = std::max(std::min(bar.rect.left(), rowEnd - onWidth), rowStart);
-            writer.Draw(onX, bar.rect.top() - text.Descent(), on);
-            const int offWidth = writer.Width(off);
-            const int end = last->left() + last->width();
-            const int offX = std::min(std::max(end - offWidth, rowStart), rowEnd - offWidth);
-            writer.Draw(offX, last->top() + last->height() + 2 + text.Ascent(), off);
-        }
+        if (Reaches(QRect(value.x, value.baseline - text.ValueAscent(), value.width, text.ValueHeight()), exposed))
+            writer.Draw(value);
     }
     painter.restore();
 }

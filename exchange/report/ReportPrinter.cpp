@@ -88,7 +88,10 @@ void CReportPrinter::TextAt(int x, int y, const QString& text, Qt::Alignment ali
         left = x - width;
     else if (align & Qt::AlignHCenter)
         left = x - width / 2;
-    m_pPainter->drawText(QPointF(left, y + internal + ascent), text);
+    const QPointF baseline(left, y + internal + ascent);
+    m_pPainter->drawText(baseline, text);
+    if (m_bKeepTextBoxes && !text.isEmpty())
+        m_textBoxes.push_back({m_nPage, metrics.tightBoundingRect(text).translated(baseline), text});
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -195,17 +198,33 @@ void CReportPrinter::PrintField(SField& field)
         TextAt(field.x + 18 * k, y, QStringLiteral(":"));
     const int valueX = field.x + 19 * k;
     const int c = std::max(1, m_h * 3 / 4);
-    const int perLine = std::max(1, (m_nLineRight - m_nLineLeft) / c);
+    const qsizetype perLine = std::max(1, (m_nLineRight - m_nLineLeft) / c);
     const QFontMetricsF metrics(m_fontC, m_pPainter->device());
     const qreal room = m_nRight - 75 - valueX;
-    QString rest = field.value;
+    const QString& value = field.value;
+    // The value is walked by position, never copied from the position on: a description may hold
+    // millions of characters, and each line must cost only its own length.
+    qsizetype at = 0;
     bool first = true;
     do
     {
-        // The character estimate, shortened while the piece is measured wider than the line.
-        qsizetype n = std::min<qsizetype>(perLine, rest.size());
-        while (n > 1 && metrics.horizontalAdvance(rest.left(n)) > room)
-            --n;
+        // The character estimate, shortened while the piece is measured wider than the line: the
+        // longest piece that fits is searched for between one character and the estimate.
+        qsizetype n = std::min(perLine, value.size() - at);
+        if (n > 1 && metrics.horizontalAdvance(value.mid(at, n)) > room)
+        {
+            qsizetype fits = 1;
+            qsizetype tooWide = n;
+            while (tooWide - fits > 1)
+            {
+                const qsizetype middle = fits + (tooWide - fits) / 2;
+                if (metrics.horizontalAdvance(value.mid(at, middle)) > room)
+                    tooWide = middle;
+                else
+                    fits = middle;
+            }
+            n = fits;
+        }
         if (!first)
         {
             y += step;
@@ -216,10 +235,10 @@ void CReportPrinter::PrintField(SField& field)
                 y = m_nLineY;
             }
         }
-        TextAt(valueX, y, rest.left(n));
-        rest = rest.mid(n);
+        TextAt(valueX, y, value.mid(at, n));
+        at += n;
         first = false;
-    } while (!rest.isEmpty());
+    } while (at < value.size());
     // Every later field is placed below this one's last line, on whichever page that is.
     m_nWrapShift = y - field.y;
 }
@@ -301,8 +320,10 @@ void CReportPrinter::EnsureRoom(int rows, const CProgram& program,
 void CReportPrinter::PrintProgram(int index, bool onTitledPage)
 {
     const CProgram program = theApp.m_programs.GetCopy(index);
+    // The first program shares the titled page and starts below the title, with the line height
+    // of the path line as on a page of its own.
     if (onTitledPage)
-        PrintPathLine();
+        Measure(m_fontA);
     else
         BeginPage();
     const int y0 = m_nLineY;
@@ -407,6 +428,15 @@ void CReportPrinter::PrintGraphic(int index)
     DrawChart(*m_pPainter, program, QRect(0, 0, chartWidth, chartHeight), options);
     m_pPainter->restore();
     m_lastChartArea = m_pPainter->transform().mapRect(area);
+    if (m_bKeepTextBoxes)
+    {
+        const CChartLayout layout = LayoutChart(program, QRect(0, 0, chartWidth, chartHeight), options);
+        QTransform toPage;
+        toPage.translate(area.left(), area.top());
+        toPage.scale(scale, scale);
+        for (const SChartText& text : ChartTexts(layout))
+            m_textBoxes.push_back({m_nPage, toPage.mapRect(QRectF(ChartTextBox(layout, text))), text.text});
+    }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -431,6 +461,7 @@ bool CReportPrinter::Print(QPagedPaintDevice& device, const SReportOptions& opti
 {
     m_options = options;
     m_strError.clear();
+    m_textBoxes.clear();
     m_nPage = 0;
     m_bPageOpen = false;
     if (!CanPrint(options, m_strError))

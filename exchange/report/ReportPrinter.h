@@ -48,6 +48,18 @@ public:
     const std::string& Error() const { return m_strError; }
     int PageCount() const { return m_nPage; }
 
+    // Where every text of the last report went, for checks that no two run into each other: the
+    // box its glyphs cover, in hundredths of an inch on its page. Kept only when asked for, as a
+    // long description makes a great many lines.
+    struct STextBox
+    {
+        int page = 0;
+        QRectF box;
+        QString text;
+    };
+    void KeepTextBoxes(bool keep) { m_bKeepTextBoxes = keep; }
+    const std::vector<STextBox>& TextBoxes() const { return m_textBoxes; }
+
     // Where the chart of a graphic page went, in device pixels (for checks of its size).
     const QRectF& LastChartArea() const { return m_lastChartArea; }
 
@@ -99,4 +111,6 @@ private:
     QFont m_fontA, m_fontB, m_fontC, m_fontD, m_fontE;
     std::vector<SField> m_fields;
     QRectF m_lastChartArea;
+    bool m_bKeepTextBoxes = false;
+    std::vector<STextBox> m_textBoxes;
 };

@@ -103,8 +103,10 @@ TEST(DevicePort, APortWithoutPermissionNamesTheDeviceAndTheDialoutGroup)
             GTEST_SKIP() << "running as root without /usr/bin/setpriv to drop to another user: "
                             "a file of mode 000 would open";
         env.wrapper = {"/usr/bin/setpriv", "--reuid=65534", "--regid=65534", "--clear-groups"};
-        // The other user must reach the file through the test's folder.
+        // The other user must reach the file through the test's folder, and a zorve-cli of its
+        // own there, whoever may read the build tree.
         chmod(env.Path("").c_str(), 0755);
+        env.program = CopyCliInto(env.Path("bin"));
     }
     const std::string path = env.Str("locked-tty");
     WriteFileBytes(path, "");

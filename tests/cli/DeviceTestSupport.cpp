@@ -131,7 +131,7 @@ CliResult CDeviceEnv::Run(const std::vector<std::string>& args, const std::strin
     CTempDir io;
     WriteFileBytes(io.Path("stdin"), stdinText);
     std::vector<std::string> argvText = wrapper;
-    argvText.push_back(ZORVE_CLI_PATH);
+    argvText.push_back(program);
     argvText.insert(argvText.end(), args.begin(), args.end());
     std::vector<std::string> envText = Environment();
     std::vector<char*> argv = Pointers(argvText);
@@ -159,6 +159,24 @@ CliResult CDeviceEnv::Run(const std::vector<std::string>& args, const std::strin
     result.out = ReadFileBytes(io.Path("stdout"));
     result.err = ReadFileBytes(io.Path("stderr"));
     return result;
+}
+
+std::string CopyCliInto(const std::filesystem::path& folder)
+{
+    namespace fs = std::filesystem;
+    const fs::path cli = ZORVE_CLI_PATH;
+    fs::create_directories(folder);
+    for (const fs::directory_entry& entry : fs::directory_iterator(cli.parent_path()))
+    {
+        const std::string name = entry.path().filename().string();
+        if (name.rfind("lib", 0) == 0 && name.find(".so") != std::string::npos)
+            fs::copy(entry.path(), folder / name, fs::copy_options::copy_symlinks);
+    }
+    const fs::path copy = folder / cli.filename();
+    fs::copy_file(cli, copy);
+    fs::permissions(folder, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                                fs::perms::others_read | fs::perms::others_exec);
+    return copy.string();
 }
 
 std::string CDeviceEnv::BuildProject(const std::string& fixture, const std::string& name) const

@@ -72,6 +72,8 @@ public:
     std::vector<std::string> extraEnv;
     // A program that runs zorve-cli (its arguments, then zorve-cli's path and arguments follow).
     std::vector<std::string> wrapper;
+    // The zorve-cli that runs: the build's, or a copy another user can reach.
+    std::string program = ZORVE_CLI_PATH;
 
     CliResult Run(const std::vector<std::string>& args, const std::string& stdinText = {}) const;
     std::vector<std::string> Environment() const;
@@ -83,6 +85,11 @@ private:
     CTempDir m_dir;
     std::string m_settings;
 };
+
+// Copies zorve-cli with the shared libraries beside it (it finds them next to itself) into
+// `folder` and returns the copy's path: another user cannot load the build's own when the build
+// tree lies in a folder only its owner may enter, such as root's home.
+std::string CopyCliInto(const std::filesystem::path& folder);
 
 // zorve-cli running in the background, its output read as it comes.
 class CCliChild

@@ -351,3 +351,27 @@ TEST_F(ChartTest, PicturesOnRequest)
     EXPECT_TRUE(owner->ProgramEditor()->grab().save(folder + "/program-editor.png"));
     owner->ProgramEditor()->reject();
 }
+
+// With no program to show, the chart shows the system's scale as it is now, also after it was
+// changed, and the scale runs to its last value.
+TEST_F(ChartTest, WithoutAProgramTheSystemScaleFactorIsShown)
+{
+    auto scaleText = [this]
+    {
+        for (const SChartText& text : chart->Layout().texts)
+        {
+            if (text.text.startsWith(QLatin1String("Scale Factor:")))
+                return text.text.toStdString();
+        }
+        return std::string("(none)");
+    };
+    ASSERT_EQ(theApp.m_programs.GetCount(), 0);
+    EXPECT_EQ(scaleText(), "Scale Factor:  360");
+    for (const uint32_t scale : {720u, 4096u, 360u})
+    {
+        SCOPED_TRACE(scale);
+        ASSERT_TRUE(theApp.m_sysAttr.SetScaleFactor(scale));
+        EXPECT_EQ(scaleText(), "Scale Factor:  " + std::to_string(scale));
+        EXPECT_EQ(chart->Layout().lastLabel, QString::number(scale - 1));
+    }
+}

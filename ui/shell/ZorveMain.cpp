@@ -5,6 +5,7 @@
 #include "MainFrame.h"
 #include "QSettingsProfileStore.h"
 #include "QtMessageService.h"
+#include "QuitSignals.h"
 #include "ShellTexts.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
@@ -39,6 +40,9 @@ int ZorveMain(int argc, char** argv)
     QApplication::setOrganizationName(QStringLiteral("DRAXO"));
     QGuiApplication::setDesktopFileName(QStringLiteral("zorve"));
     QApplication::setWindowIcon(ProgramIcon());
+    // Installed before the demo's simulator starts, so that a signal from then on still takes
+    // it down on the way out.
+    CQuitSignals quitSignals;
 
     QCommandLineParser parser;
     parser.setApplicationDescription(QString::fromLatin1(ShellText::Description));

@@ -24,16 +24,13 @@
 
 namespace
 {
-// A program to draw while none is selected: the empty rows and the system's scale.
+// A program to draw while none is selected: the empty rows and the system's scale, as it is now.
 const CProgram& NoProgram()
 {
     static CProgram program;
+    if (program.GetScaleFactor() != theApp.m_sysAttr.GetScaleFactor())
+        program = CProgram();
     return program;
-}
-
-int ChartHeight()
-{
-    return CChartLayout::ContentHeight(false) + 2;
 }
 } // namespace
 
@@ -177,7 +174,9 @@ void CViewSetPointImage::RowsChanged()
 void CViewSetPointImage::UpdateScrollBars()
 {
     QScrollBar* vertical = verticalScrollBar();
-    vertical->setRange(0, std::max(0, ChartHeight() - viewport()->height()));
+    // A narrow chart stacks its legend's lines, so its height follows its width.
+    const int height = ChartContentHeight(*Program(), viewport()->width(), false) + 2;
+    vertical->setRange(0, std::max(0, height - viewport()->height()));
     vertical->setPageStep(std::max(1, viewport()->height()));
     QScrollBar* horizontal = horizontalScrollBar();
     if (m_nZoom <= 1)

@@ -162,5 +162,6 @@ TEST_F(ChartLayoutTest, ScrollingMovesTheRowsUp)
     options = {};
     options.printing = true;
     const CChartLayout print = LayoutChart(m_program, QRect(0, 0, 452, 1100), options, NarrowCaptions());
-    EXPECT_EQ(print.rows[1], QRect(80, 125, 360, 11));
+    EXPECT_LT(print.rowPitch, layout.rowPitch);
+    EXPECT_EQ(print.rows[1], QRect(80, 95 + print.rowPitch, 360, 11));
 }

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <map>
 #include <regex>
 
 using filetest::AppFixture;
@@ -268,9 +269,10 @@ TEST_F(ReportPdf, LongDescriptionWrapsAndMovesTheFieldsBelow)
                     flat += ch;
             }
         }
-        // Less the path lines and footers between the pages.
-        flat = std::regex_replace(flat, std::regex("/plant/line4/press\\.zrv"), "");
+        // Less the footers and path lines between the pages; the footers first, as a page number
+        // runs into the digits of a value continued after the next page's path line.
         flat = std::regex_replace(flat, std::regex("\\d\\d[A-Z][a-z][a-z]\\d\\d\\d\\d:\\d\\d:\\d\\dPage\\d+"), "");
+        flat = std::regex_replace(flat, std::regex("/plant/line4/press\\.zrv"), "");
         std::string expected;
         for (char ch : description)
         {
@@ -278,6 +280,56 @@ TEST_F(ReportPdf, LongDescriptionWrapsAndMovesTheFieldsBelow)
                 expected += ch;
         }
         EXPECT_TRUE(Has(flat, expected));
+    }
+}
+
+// Every page of a report that stresses the layout: a titled page shared with the first program,
+// a description wrapped over several lines, a setpoint table continued on a new page, and charts
+// whose values crowd each other from row to row and along a row.
+TEST_F(ReportPdf, NoTwoTextsOfAPageOverlap)
+{
+    CProgram first = filetest::MakeProgram(1, "Main");
+    first.SetDescription(std::string(600, 'x') + " retimed after the cam change");
+    for (uint32_t channel = 1; channel <= 31; ++channel)
+    {
+        filetest::AddSetPoint(first, channel, 35 + channel % 2 * 10, 45 + channel % 2 * 10);
+        filetest::AddSetPoint(first, channel, 100, 101);
+        filetest::AddSetPoint(first, channel, 102, 103);
+    }
+    filetest::AddProgram(first);
+    CProgram second = filetest::MakeProgram(2, "Second");
+    AddManySetPoints(second, 90);
+    filetest::AddProgram(second);
+    m_report.KeepTextBoxes(true);
+    const auto pages = Print();
+    ASSERT_GE(pages.size(), 6u);
+
+    std::map<int, std::vector<const CReportPrinter::STextBox*>> onPage;
+    for (const CReportPrinter::STextBox& text : m_report.TextBoxes())
+        onPage[text.page].push_back(&text);
+    ASSERT_EQ(static_cast<int>(onPage.size()), m_report.PageCount());
+    for (const auto& [page, texts] : onPage)
+    {
+        SCOPED_TRACE(testing::Message() << "page " << page);
+        for (size_t i = 0; i < texts.size(); ++i)
+        {
+            for (size_t j = i + 1; j < texts.size(); ++j)
+            {
+                EXPECT_FALSE(texts[i]->box.intersects(texts[j]->box))
+                    << "\"" << texts[i]->text.toStdString() << "\" and \"" << texts[j]->text.toStdString() << "\"";
+            }
+        }
+    }
+    // A title stands above its block: on the titled page everything but the path line is below
+    // the title.
+    const CReportPrinter::STextBox* title = nullptr;
+    for (const CReportPrinter::STextBox* text : onPage[2])
+        title = text->text == QLatin1String(ReportText::Programs) ? text : title;
+    ASSERT_NE(title, nullptr);
+    for (const CReportPrinter::STextBox* text : onPage[2])
+    {
+        if (text != title && text->text != QLatin1String("/plant/line 4/press.zrv"))
+            EXPECT_GE(text->box.top(), title->box.bottom()) << text->text.toStdString();
     }
 }
 
