@@ -2,6 +2,7 @@
 
 #include "BackupFolder.h"
 #include "BackupTexts.h"
+#include "DeviceImagesFile.h"
 #include "DeviceTexts.h"
 #include "MessageService.h"
 #include "ProgramReadLimits.h"
@@ -226,6 +227,12 @@ void CBackupTransferSequence::SaveBackup()
     if (!file.Open() || !file.Write(bytes.data(), bytes.size()) || !file.Commit())
     {
         FailBackup(StrFormat(BackupText::KeepFailed, (path + ": " + file.Error()).c_str()));
+        return;
+    }
+    // Beside it the images themselves: what a project file cannot carry comes back with them.
+    if (!DeviceImagesFile::Write(path, bytes, m_images, error))
+    {
+        FailBackup(StrFormat(BackupText::KeepFailed, error.c_str()));
         return;
     }
     m_strBackupFile = path;

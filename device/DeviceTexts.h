@@ -69,6 +69,8 @@ inline constexpr const char* SendProgramError = "Error while sending program %d"
 inline constexpr const char* TransferProjectTooLarge =
     "The project needs %u bytes and the DRAXO holds at most %u; nothing was sent.";
 inline constexpr const char* TransferRefused = "The project cannot be sent: %s Nothing was sent.";
+inline constexpr const char* ImagesSysAttrDamaged = "the kept system-attributes image is damaged.";
+inline constexpr const char* ImagesProgramDamaged = "the kept image of program %d is damaged.";
 
 // Read.
 inline constexpr const char* ReadNotDraxoBox =

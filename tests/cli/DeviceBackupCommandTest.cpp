@@ -39,7 +39,8 @@ std::vector<std::string> Backups(const std::filesystem::path& folder)
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        names.push_back(entry.path().filename().string());
+        if (entry.path().extension() != ".images")
+            names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }

@@ -622,3 +622,53 @@ TEST(DeviceRead, SaysWhichDwellTypesTheFileCannotKeep)
     EXPECT_TRUE(std::filesystem::exists(env.Str("out.zrv")));
 }
 } // namespace
+
+namespace
+{
+// The program lines of a simulator's state file.
+std::vector<std::string> ProgramLines(const std::string& stateFile)
+{
+    std::istringstream in(ReadFileBytes(stateFile));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("program ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The backup keeps the DRAXO's own images beside the project file, and restoring it puts back
+// exactly those: the Time Off of channel 20 (500 ms) comes back as Time Off, not as an angle.
+TEST(DeviceBackup, RestoringPutsBackTheDevicesOwnImages)
+{
+    CDeviceEnv env;
+    const std::string state = env.Str("device.state");
+    DeviceWithTimeOffOnChannel20(env, state);
+    const std::vector<std::string> held = ProgramLines(state);
+    ASSERT_EQ(held.size(), 1u);
+    CSimProcess sim({"--state", state});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+
+    ASSERT_EQ(env.Run({"transfer", Build(env, "other.zrv"), "--port", sim.PtyLink()}).exitCode, 0);
+    const std::filesystem::path folder = env.Path("data/DRAXO/1.0/backups");
+    std::string backup;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".zrv")
+            backup = entry.path().string();
+    ASSERT_FALSE(backup.empty());
+    EXPECT_TRUE(std::filesystem::exists(backup + ".images"));
+    EXPECT_NE(ProgramLines(state), held);
+
+    const CliResult restored = env.Run({"transfer", backup, "--port", sim.PtyLink()});
+    EXPECT_EQ(restored.exitCode, 0) << restored.err;
+    EXPECT_TRUE(Contains(restored.err, Texts::SendingImages)) << restored.err;
+    EXPECT_EQ(ProgramLines(state), held);
+
+    // A backup file changed since (saved again with other content) is no longer those images:
+    // it is sent as the project it now is.
+    WriteFileBytes(backup, ReadFileBytes(env.Str("other.zrv")));
+    const CliResult asFile = env.Run({"transfer", backup, "--port", sim.PtyLink()});
+    EXPECT_EQ(asFile.exitCode, 0) << asFile.err;
+    EXPECT_FALSE(Contains(asFile.err, Texts::SendingImages)) << asFile.err;
+    EXPECT_NE(ProgramLines(state), held);
+}
+} // namespace
