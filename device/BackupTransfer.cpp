@@ -46,6 +46,7 @@ void CBackupTransferSequence::OnStart()
         FailBackup(StrFormat(BackupText::KeepFailed, error.c_str()));
         return;
     }
+    ProgressSpan(0, BACKUP_SHARE);
     Action(BackupText::ReadingForBackup);
     DetectDeviceType(
         [this](bool bOk)
@@ -59,6 +60,8 @@ void CBackupTransferSequence::OnStart()
 
 void CBackupTransferSequence::StartTransfer()
 {
+    // A backup read has had the first part of the bar; the transfer takes the rest.
+    SetProgressBase(m_bBackup ? BACKUP_SHARE : 0);
     CTransferSequence::OnStart();
 }
 
@@ -127,7 +130,8 @@ void CBackupTransferSequence::BackupSysAttr()
                   return;
               }
               m_nAnnounced = static_cast<int>(attr.GetProgramCount());
-              Progress(100);
+              // The attributes are a tenth of the read; the programs the rest.
+              Progress(10);
               if (m_nAnnounced == 0)
                   SaveBackup();
               else
@@ -186,7 +190,7 @@ void CBackupTransferSequence::BackupBlock()
               m_images.programs.push_back(std::move(m_image));
               m_image.clear();
               const int read = static_cast<int>(m_images.programs.size());
-              Progress(read * 100 / m_nAnnounced);
+              Progress(10 + read * 90 / m_nAnnounced);
               if (read < m_nAnnounced)
                   BackupProgramStart();
               else

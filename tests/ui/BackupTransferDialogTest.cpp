@@ -103,8 +103,11 @@ TEST_F(BackupTransferDialogTest, KeepsWhatTheDeviceHeldAndNamesTheFile)
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << dialog.ActionLine()->text().toStdString();
     const std::vector<std::string> backups = Backups();
     ASSERT_EQ(backups.size(), 1u);
-    ASSERT_EQ(Shown(), std::vector<std::string>{StrFormat(BackupText::BackupSaved,
-                                                           backups[0].c_str())});
+    const int sent = theApp.m_programs.GetCount();
+    ASSERT_EQ(Shown(), std::vector<std::string>{
+                           StrFormat(sent == 1 ? BackupText::SummaryOne : BackupText::SummaryMany,
+                                     sent, 1, 1) +
+                           StrFormat(BackupText::SummaryBackup, backups[0].c_str())});
 
     SProjectCopy kept;
     std::string error;
@@ -131,7 +134,11 @@ TEST_F(BackupTransferDialogTest, WithoutTheOptionNothingIsKept)
     Run(dialog);
     EXPECT_EQ(dialog.result(), QDialog::Accepted) << dialog.ActionLine()->text().toStdString();
     EXPECT_TRUE(Backups().empty());
-    EXPECT_TRUE(messages.All().empty()) << ShownText();
+    const int sent = theApp.m_programs.GetCount();
+    EXPECT_EQ(Shown(), std::vector<std::string>{
+                           StrFormat(sent == 1 ? BackupText::SummaryOne : BackupText::SummaryMany,
+                                     sent, 1, 1) +
+                           BackupText::SummaryNoBackup});
 }
 
 TEST_F(BackupTransferDialogTest, AFailedBackupReadStopsBeforeTheClear)

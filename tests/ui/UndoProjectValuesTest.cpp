@@ -196,7 +196,10 @@ TEST_F(UndoProjectValuesTest, ATransferLeavesTheProjectTheFlagAndTheHistoryAlone
         m_frame->OnCommand(ID_FILE_TRANSFER);
     }
     QApplication::processEvents();
-    EXPECT_TRUE(m_messages.All().empty()) << m_messages.Last().text;
+    // Only the transfer's summary.
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_NE(m_messages.Last().text.find("1 program transferred"), std::string::npos)
+        << m_messages.Last().text;
 
     EXPECT_TRUE(theApp.m_project == before);
     EXPECT_EQ(theApp.m_sysAttr.GetProgramCount(), 0u);
