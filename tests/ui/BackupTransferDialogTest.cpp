@@ -18,7 +18,9 @@
 #include "TempDir.h"
 #include "TransferSequence.h"
 
+#include <QApplication>
 #include <QCheckBox>
+#include <QTableView>
 #include <QLabel>
 #include <QPushButton>
 
@@ -262,7 +264,13 @@ TEST_F(BackupTransferDialogTest, TheBackupsWindowRestoresTheChosenBackup)
     ASSERT_TRUE(backups.RestoreButton()->isVisible());
     ASSERT_TRUE(backups.RestoreButton()->isEnabled());
     CStartEveryTransfer starter;
-    QTest::mouseClick(backups.RestoreButton(), Qt::LeftButton);
+    // By keyboard: Tab from the list reaches the button first, Space presses it.
+    backups.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&backups));
+    backups.Table()->setFocus();
+    QTest::keyClick(backups.Table(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), backups.RestoreButton());
+    QTest::keyClick(backups.RestoreButton(), Qt::Key_Space);
     EXPECT_EQ(starter.windows, 1);
     EXPECT_FALSE(starter.restoring.isEmpty());
     // The restore kept what the DRAXO held before it, as every transfer does.

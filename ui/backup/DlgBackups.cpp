@@ -42,6 +42,8 @@ CDlgBackups::CDlgBackups(Opener opener, const std::string& folder, QWidget* pare
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->setWordWrap(false);
+    // Whole rows are chosen with the arrow keys; Tab leaves the list for the buttons.
+    m_table->setTabKeyNavigation(false);
 
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("backupsNote"));
@@ -68,6 +70,10 @@ CDlgBackups::CDlgBackups(Opener opener, const std::string& folder, QWidget* pare
 
     connect(m_open, &QPushButton::clicked, this, &CDlgBackups::OnOpen);
     connect(m_restore, &QPushButton::clicked, this, &CDlgBackups::OnRestore);
+    // Tab goes along the buttons as they stand, the restore on the left first.
+    setTabOrder(m_table, m_restore);
+    setTabOrder(m_restore, m_open);
+    setTabOrder(m_open, m_close);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_table, &QTableView::doubleClicked, this, [this] { OnOpen(); });
 
