@@ -11,7 +11,12 @@ inline constexpr const char* UsageHead = "Usage: zorve-cli COMMAND [ARGUMENTS]\n
 inline constexpr const char* UsageTail =
     "\n"
     "Run \"zorve-cli COMMAND --help\" for the details of one command.\n"
-    "\"zorve-cli --version\" prints the version.\n"
+    "\"zorve-cli --version\" (or -V) prints the version.\n"
+    "Options take their value as the next word or after '=' (--port COM2, --port=COM2); \"--\"\n"
+    "ends the options, so a file name may then start with '-'. A file named \"-\" is standard\n"
+    "input where a command reads a file (show, size, dump, payload, diff, build, import-csv,\n"
+    "import-xlsx, print, transfer, compare) and standard output where it writes one (new, build,\n"
+    "export-csv, export-xlsx, import-csv, import-xlsx, print --pdf, read).\n"
     "Exit status: 0 on success, 1 when the command failed (the reason is on stderr),\n"
     "2 when the command line is wrong.\n";
 
@@ -107,6 +112,16 @@ inline constexpr const char* SeeHelp = "Run \"zorve-cli --help\" for the command
 inline constexpr const char* CannotOpen = "cannot open ";
 inline constexpr const char* CannotWrite = "cannot write ";
 inline constexpr const char* BadJson = "not valid JSON: ";
+inline constexpr const char* BadJsonValue = "a value of an unexpected kind";
+inline constexpr const char* JsonLine = "line ";
+inline constexpr const char* JsonColumn = ", column ";
+inline constexpr const char* JsonNumberTooLarge = "a number too large for any field: ";
+inline constexpr const char* JsonEmpty = "the text is empty";
+inline constexpr const char* JsonEndsEarly = "the text ends before the JSON value is complete";
+inline constexpr const char* JsonUnexpected = "unexpected \"";
+inline constexpr const char* JsonBadText =
+    "a text in quotes that is not UTF-8, holds a control character or a wrong \\ escape, or "
+    "has no closing quote";
 inline constexpr const char* SameFileMiddle = " is the same file as ";
 inline constexpr const char* SameFileEnd =
     "; writing it would replace the input, so nothing was written";
@@ -140,6 +155,12 @@ inline constexpr const char* SpeedCompWithoutFlag =
     "a value other than 0 needs speedComp set to 1 for this output; the project file keeps the "
     "values of compensated outputs only";
 inline constexpr const char* Warning = "warning: ";
+// What made a command exit 1 (a damaged file that was still shown as far as it could be read).
+inline constexpr const char* Error = "error: ";
+inline constexpr const char* StandardInput = "standard input";
+inline constexpr const char* StandardOutput = "standard output";
+inline constexpr const char* CannotReadStdin = "cannot read standard input: ";
+inline constexpr const char* NoTemporaryFile = "cannot make a temporary file: ";
 // The notes "Successfully exported ..." and "Successfully imported ..." are not repeated on the
 // command line: the exit status says it.
 inline constexpr const char* SuccessNotePrefix = "Successfully ";

@@ -6,8 +6,12 @@
 #include "ProjectDump.h"
 #include "ProjectIo.h"
 #include "ProjectSummary.h"
+#include "JsonText.h"
+#include "StandardStreams.h"
 #include "TransferPayload.h"
 #include "ZORVEApp.h"
+#include "csv/CsvLineReader.h"
+#include "file/ProjectFile.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -39,22 +43,30 @@ int Fail(const char* command, const std::string& message)
     return ExitFailed;
 }
 
-// Loads FILE.zrv into theApp. A file read only in part still loads: the damage goes to stderr and
-// `damaged` tells the command, which then ends with exit status 1.
+// Loads FILE.zrv ("-": standard input) into theApp. A file read only in part still loads: the
+// damage goes to stderr as the error the command ends with (exit status 1), and `damaged` tells
+// the command so.
 bool Load(const char* command, const std::string& path, bool& damaged)
 {
     std::string error;
     std::vector<std::string> warnings;
     damaged = false;
     g_messages.Clear();
-    if (!ProjectIo::Load(path, error, warnings))
+    CStagedInput input;
+    if (!input.Open(path, CProjectFile::MaxFileSize, error))
     {
         Fail(command, error);
         return false;
     }
+    if (!ProjectIo::Load(input.Path(), error, warnings))
+    {
+        Fail(command, input.Shown(error));
+        return false;
+    }
     ReportMessages(command, warnings);
     for (const std::string& warning : warnings)
-        std::fprintf(stderr, "zorve-cli %s: %s%s\n", command, CliTexts::Warning, warning.c_str());
+        std::fprintf(stderr, "zorve-cli %s: %s%s\n", command, CliTexts::Error,
+                     input.Shown(warning).c_str());
     damaged = !warnings.empty();
     return true;
 }
@@ -66,45 +78,56 @@ bool LoadUndamaged(const char* command, const std::string& path)
     return Load(command, path, damaged) && !damaged;
 }
 
+// Writes theApp's project to `path` ("-": standard output).
 int Save(const char* command, const std::string& path)
 {
     std::string error;
     g_messages.Clear();
-    if (!ProjectIo::Save(path, error))
+    CStagedOutput output;
+    if (!output.Open(path, error))
         return Fail(command, error);
+    if (!ProjectIo::Save(output.Path(), error))
+        return Fail(command, output.Shown(error));
     ReportMessages(command, {});
+    if (!output.Finish(error))
+        return Fail(command, error);
     return ExitOk;
 }
 
-int RunNew(const std::vector<std::string>& args)
+const std::string& Operand(const CCommandLine& line, size_t index)
+{
+    return line.Operands()[index];
+}
+
+int RunNew(const CCommandLine& line)
 {
     theApp.ResetProject();
     theApp.m_projectInfo.Reset();
-    return Save("new", args[0]);
+    return Save("new", Operand(line, 0));
 }
 
-int RunShow(const std::vector<std::string>& args)
+int RunShow(const CCommandLine& line)
 {
     bool damaged = false;
-    if (!Load("show", args[0], damaged))
+    if (!Load("show", Operand(line, 0), damaged))
         return ExitFailed;
-    std::fputs(ProjectSummary::Text(args[0]).c_str(), stdout);
+    std::fputs(ProjectSummary::Text(Operand(line, 0)).c_str(), stdout);
     return damaged ? ExitFailed : ExitOk;
 }
 
-int RunSize(const std::vector<std::string>& args)
+int RunSize(const CCommandLine& line)
 {
     bool damaged = false;
-    if (!Load("size", args[0], damaged))
+    if (!Load("size", Operand(line, 0), damaged))
         return ExitFailed;
     std::printf("%u\n", theApp.GetProjectSize());
     return damaged ? ExitFailed : ExitOk;
 }
 
-int RunDump(const std::vector<std::string>& args)
+int RunDump(const CCommandLine& line)
 {
     bool damaged = false;
-    if (!Load("dump", args[0], damaged))
+    if (!Load("dump", Operand(line, 0), damaged))
         return ExitFailed;
     std::fputs(ProjectDump::Format(ProjectDump::ToJson()).c_str(), stdout);
     return damaged ? ExitFailed : ExitOk;
@@ -119,24 +142,20 @@ bool OutputIsAnInput(const char* command, const std::string& input, const std::s
     return true;
 }
 
-int RunBuild(const std::vector<std::string>& args)
+int RunBuild(const CCommandLine& line)
 {
-    if (OutputIsAnInput("build", args[0], args[1]))
+    const std::string& in = Operand(line, 0);
+    if (OutputIsAnInput("build", in, Operand(line, 1)))
         return ExitFailed;
     std::string text;
     std::string reason;
-    if (!ProjectIo::ReadText(args[0], CliTexts::MaxJsonSize, text, reason))
-        return Fail("build", CliTexts::CannotOpen + args[0] + ": " + reason);
+    if (!ProjectIo::ReadText(in, CliTexts::MaxJsonSize, text, reason))
+        return Fail("build", CliTexts::CannotOpen + in + ": " + reason);
+    const std::string shownName = StandardStreams::IsDash(in) ? CliTexts::StandardInput : in;
     nlohmann::json root;
-    try
-    {
-        root = nlohmann::json::parse(text);
-    }
-    catch (const nlohmann::json::exception& e)
-    {
-        // Also a number too large for a double, which the library reports as out of range.
-        return Fail("build", CliTexts::BadJson + std::string(e.what()));
-    }
+    std::string position;
+    if (!JsonText::Parse(text, root, position))
+        return Fail("build", shownName + ": " + position);
     text.clear();
     text.shrink_to_fit();
     CProjectBuild build(g_messages);
@@ -145,46 +164,57 @@ int RunBuild(const std::vector<std::string>& args)
     {
         built = build.Build(root);
     }
-    catch (const nlohmann::json::exception& e)
+    catch (const nlohmann::json::exception&)
     {
-        return Fail("build", CliTexts::BadJson + std::string(e.what()));
+        // The builder checks every type before it takes a value; this is the last guard.
+        return Fail("build", shownName + ": " + CliTexts::BadJsonValue);
     }
     if (!built)
-        return Fail("build", build.Error());
-    return Save("build", args[1]);
+        return Fail("build", shownName + ": " + build.Error());
+    return Save("build", Operand(line, 1));
 }
 
-int RunExportCsv(const std::vector<std::string>& args)
+int RunExportCsv(const CCommandLine& line)
 {
-    if (OutputIsAnInput("export-csv", args[0], args[1]))
+    const std::string& in = Operand(line, 0);
+    if (OutputIsAnInput("export-csv", in, Operand(line, 1)))
         return ExitFailed;
-    if (!LoadUndamaged("export-csv", args[0]))
+    if (!LoadUndamaged("export-csv", in))
         return ExitFailed;
     std::string error;
     g_messages.Clear();
-    if (!ProjectIo::ExportCsv(args[1], error))
+    CStagedOutput output;
+    if (!output.Open(Operand(line, 1), error))
         return Fail("export-csv", error);
+    if (!ProjectIo::ExportCsv(output.Path(), error))
+        return Fail("export-csv", output.Shown(error));
     ReportMessages("export-csv", {});
+    if (!output.Finish(error))
+        return Fail("export-csv", error);
     return ExitOk;
 }
 
-int RunImportCsv(const std::vector<std::string>& args)
+int RunImportCsv(const CCommandLine& line)
 {
-    if (OutputIsAnInput("import-csv", args[0], args[1]))
+    const std::string& in = Operand(line, 0);
+    if (OutputIsAnInput("import-csv", in, Operand(line, 1)))
         return ExitFailed;
     theApp.ResetProject();
     theApp.m_projectInfo.Reset();
     std::string error;
     g_messages.Clear();
-    if (!ProjectIo::ImportCsv(args[0], error))
+    CStagedInput input;
+    if (!input.Open(in, CCsvLineReader::MaxTextSize, error))
         return Fail("import-csv", error);
+    if (!ProjectIo::ImportCsv(input.Path(), error))
+        return Fail("import-csv", input.Shown(error));
     ReportMessages("import-csv", {});
-    return Save("import-csv", args[1]);
+    return Save("import-csv", Operand(line, 1));
 }
 
-int RunPayload(const std::vector<std::string>& args)
+int RunPayload(const CCommandLine& line)
 {
-    if (!LoadUndamaged("payload", args[0]))
+    if (!LoadUndamaged("payload", Operand(line, 0)))
         return ExitFailed;
     std::vector<std::vector<uint8_t>> requests;
     std::string error;
@@ -198,24 +228,32 @@ int RunPayload(const std::vector<std::string>& args)
 }
 
 const CliCommand g_commands[] = {
-    {"new", 1, "new OUT.zrv", "write a fresh default project", CliTexts::HelpNew, RunNew},
-    {"show", 1, "show FILE.zrv", "print a readable summary of a project", CliTexts::HelpShow,
+    {"new", Operands(1), "new OUT.zrv", "write a fresh default project", CliTexts::HelpNew, RunNew},
+    {"show", Operands(1), "show FILE.zrv", "print a readable summary of a project", CliTexts::HelpShow,
      RunShow},
-    {"size", 1, "size FILE.zrv", "print the project size in bytes", CliTexts::HelpSize, RunSize},
-    {"dump", 1, "dump FILE.zrv", "print the whole project as JSON", CliTexts::HelpDump, RunDump},
-    {"build", 2, "build IN.json OUT.zrv", "build a project from JSON through the editing rules",
+    {"size", Operands(1), "size FILE.zrv", "print the project size in bytes", CliTexts::HelpSize, RunSize},
+    {"dump", Operands(1), "dump FILE.zrv", "print the whole project as JSON", CliTexts::HelpDump, RunDump},
+    {"build", Operands(2), "build IN.json OUT.zrv", "build a project from JSON through the editing rules",
      CliTexts::HelpBuild, RunBuild},
-    {"export-csv", 2, "export-csv FILE.zrv OUT.csv", "export a project to CSV",
+    {"export-csv", Operands(2), "export-csv FILE.zrv OUT.csv", "export a project to CSV",
      CliTexts::HelpExportCsv, RunExportCsv},
-    {"import-csv", 2, "import-csv IN.csv OUT.zrv", "import a project from CSV",
+    {"import-csv", Operands(2), "import-csv IN.csv OUT.zrv", "import a project from CSV",
      CliTexts::HelpImportCsv, RunImportCsv},
-    {"payload", 1, "payload FILE.zrv", "print the request data a transfer to the device sends",
+    {"payload", Operands(1), "payload FILE.zrv", "print the request data a transfer to the device sends",
      CliTexts::HelpPayload, RunPayload},
 };
 
 const CliCommandTable g_tables[] = {ProjectCommands(), DeviceCommands(), TeachCommands(),
                                      WorkbookCommands()};
 } // namespace
+
+SCommandGrammar Operands(size_t count)
+{
+    SCommandGrammar grammar;
+    grammar.minOperands = count;
+    grammar.maxOperands = count;
+    return grammar;
+}
 
 CliCommandTable ProjectCommands()
 {

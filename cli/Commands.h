@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandLine.h"
+
 #include <cstddef>
 #include <string>
 #include <vector>
@@ -11,19 +13,20 @@ enum CliExit : int
     ExitUsage = 2,
 };
 
-// A command that reads its own options (--port ..., --json) takes any number of arguments and
-// checks them itself, answering ExitUsage with its help when they are wrong.
-inline constexpr size_t AnyArgumentCount = static_cast<size_t>(-1);
-
+// A command's options and operands; main reads the command line with it before the command runs,
+// so every command answers -h, -V, "--", unknown options and a wrong operand count alike.
 struct CliCommand
 {
     const char* name;
-    size_t argumentCount; // exact count, or AnyArgumentCount
+    SCommandGrammar grammar;
     const char* synopsis; // "show FILE.zrv": the usage line's left column
     const char* summary;  // one line for the general help
     const char* help;
-    int (*run)(const std::vector<std::string>& args);
+    int (*run)(const CCommandLine& line);
 };
+
+// A grammar of `count` operands and no options of its own.
+SCommandGrammar Operands(size_t count);
 
 struct CliCommandTable
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "CommandLine.h"
+
 // Every text the device commands of zorve-cli print themselves. The device operations' own
 // messages (status texts, step messages) come from the device library's string table.
 namespace DeviceCommandTexts
@@ -7,6 +9,30 @@ namespace DeviceCommandTexts
 // The help texts keep their lines as they are printed.
 // clang-format off
 // The connection options every device command takes, and the exit statuses they share.
+#if defined(_WIN32)
+#define ZORVE_DEVICE_CONNECTION_HELP                                                               \
+    "\n"                                                                                           \
+    "Connection:\n"                                                                                \
+    "  --port PORT    COM1 to COM256, or tcp:HOST:PORT (any TCP port)\n"                          \
+    "  --group G      group number, 0 to 15\n"                                                    \
+    "  --unit U       unit number, 0 to 4095 (\"--unit G,U\" is short for both)\n"             \
+    "  -q, --quiet    errors only on stderr: no progress bar, no notes\n"                       \
+    "  -v, --verbose  the port and unit first, then every step on a line of its own\n"          \
+    "  --trace        every frame sent and received on stderr, one line each: the time since\n" \
+    "                 the start, sent or received, the length, the message code and what it\n"  \
+    "                 asks for, the result of the reply's check, and the bytes in hex; an\n"    \
+    "                 exchange without a whole reply says why (time-out, line failed)\n"      \
+    "What is not given comes from the communication settings the desktop program saved last\n"   \
+    "(the registry key HKEY_CURRENT_USER\\Software\\DRAXO\\1.0; the environment variable\n"     \
+    "ZORVE_SETTINGS names an INI file instead), else COM1, group 1, unit 1. The command line\n"   \
+    "never changes the settings.\n"                                                               \
+    "A DRAXO attached directly is always addressed as group 1, unit 1; group and unit select\n"  \
+    "the DRAXO behind a master unit.\n"                                                           \
+    "\n"                                                                                           \
+    "On a console a progress bar with the current action runs on stderr. Messages go to\n"       \
+    "stderr, each failure of the line headed by the port or HOST:PORT it happened on; Ctrl-C\n"  \
+    "cancels the request in flight.\n"
+#else
 #define ZORVE_DEVICE_CONNECTION_HELP                                                               \
     "\n"                                                                                           \
     "Connection:\n"                                                                                \
@@ -15,6 +41,12 @@ namespace DeviceCommandTexts
     "                 /dev/ttyUSB0 or /dev/serial/by-id/..., or tcp:HOST:PORT (any TCP port)\n"   \
     "  --group G      group number, 0 to 15\n"                                                    \
     "  --unit U       unit number, 0 to 4095 (\"--unit G,U\" is short for both)\n"             \
+    "  -q, --quiet    errors only on stderr: no progress bar, no notes\n"                       \
+    "  -v, --verbose  the port and unit first, then every step on a line of its own\n"          \
+    "  --trace        every frame sent and received on stderr, one line each: the time since\n" \
+    "                 the start, sent or received, the length, the message code and what it\n"  \
+    "                 asks for, the result of the reply's check, and the bytes in hex; an\n"    \
+    "                 exchange without a whole reply says why (time-out, line failed)\n"      \
     "What is not given comes from the communication settings the desktop program saved last\n"   \
     "(the settings file of organisation DRAXO, application 1.0: ~/.config/DRAXO/1.0.conf, or\n"   \
     "$XDG_CONFIG_HOME/DRAXO/1.0.conf; the environment variable ZORVE_SETTINGS names another\n"   \
@@ -23,19 +55,24 @@ namespace DeviceCommandTexts
     "the DRAXO behind a master unit.\n"                                                           \
     "\n"                                                                                           \
     "On a terminal a progress bar with the current action runs on stderr. Messages go to\n"       \
-    "stderr; Ctrl-C cancels the request in flight.\n"
+    "stderr, each failure of the line headed by the port or HOST:PORT it happened on; Ctrl-C\n"  \
+    "cancels the request in flight.\n"
+#endif
 
 #define ZORVE_DEVICE_EXIT_HELP                                                                     \
     "Exit status: 0 on success, 1 when the command failed (the reason is on stderr), 2 when\n"    \
     "the command line is wrong.\n"
 
 inline constexpr const char* HelpPorts =
-    "Usage: zorve-cli ports\n"
+    "Usage: zorve-cli ports [--json]\n"
     "\n"
     "Lists the serial ports of this machine, one per line: the device path, a tab, and what is\n"
     "known about it (maker and model of a USB adapter, or its driver). The /dev/serial/by-id\n"
-    "links follow, with the description of the port they point to. Any of the paths can be\n"
-    "given to the other device commands as --port.\n"
+    "links follow, with the description of the port they point to, then the device the saved\n"
+    "communication settings name, when it is none of these. Any of the paths can be given to\n"
+    "the other device commands as --port. When ports belong to a group this user is not in\n"
+    "(\"dialout\" on Debian), a note on stderr says so once, with the command that fixes it.\n"
+    "  --json   one JSON array instead: [{\"path\", \"description\", \"canOpen\", \"group\"}]\n"
     "\n" ZORVE_DEVICE_EXIT_HELP;
 
 inline constexpr const char* HelpInfo =
@@ -66,8 +103,8 @@ inline constexpr const char* HelpClear =
     "keeps the memory, exit status 1), and refuses (exit status 2) when it is not.\n" ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
 
 inline constexpr const char* HelpTransfer =
-    "Usage: zorve-cli transfer FILE.zrv [--backup DIR | --no-backup] [CONNECTION]\n"
-    "       zorve-cli transfer FILE.zrv --unit G,U [--unit G,U ...] [--port PORT]\n"
+    "Usage: zorve-cli transfer FILE.zrv [--verify] [--backup DIR | --no-backup] [CONNECTION]\n"
+    "       zorve-cli transfer FILE.zrv [--verify] --unit G,U [--unit G,U ...] [--port PORT]\n"
     "\n"
     "Replaces everything stored in the DRAXO with the project of FILE.zrv: the memory is\n"
     "cleared, then the system attributes and every program are written. The whole project is\n"
@@ -83,9 +120,15 @@ inline constexpr const char* HelpTransfer =
     "  --backup DIR   keep the backup in DIR instead (created when missing)\n"
     "  --no-backup    transfer without reading the DRAXO first\n"
     "\n"
+    "  --verify       afterwards read the project back and compare it with what the file\n"
+    "                 leaves on the DRAXO (as \"zorve-cli compare\" does); each difference goes\n"
+    "                 to stderr and the exit status is 0 only when they are equal. Off by\n"
+    "                 default: the read takes about as long again as the transfer.\n"
+    "\n"
     "With one or more --unit G,U the same project goes to each of these units on one line, one\n"
     "after the other (each behind its own master unit). One line per unit on stdout says how it\n"
-    "went: \"G,U ok\" or \"G,U failed: REASON\". The exit status is 1 when any unit failed.\n"
+    "went: \"G,U ok\" (\"G,U ok, verified\" with --verify) or \"G,U failed: REASON\". The exit\n"
+    "status is 1 when any unit failed; with --verify each unit is read back on its own.\n"
     "Each unit gets a backup of its own.\n"
     ZORVE_DEVICE_CONNECTION_HELP "\n" ZORVE_DEVICE_EXIT_HELP;
 
@@ -170,9 +213,9 @@ inline constexpr const char* HelpFirmware =
 // clang-format on
 
 // Command-line errors (exit status 2).
-inline constexpr const char* NeedsValue = " needs a value";
-inline constexpr const char* TakesNoValue = " takes no value";
-inline constexpr const char* GivenTwice = " given twice";
+inline constexpr const char* NeedsValue = CommandLineTexts::NeedsValue;
+inline constexpr const char* TakesNoValue = CommandLineTexts::TakesNoValue;
+inline constexpr const char* GivenTwice = CommandLineTexts::GivenTwice;
 inline constexpr const char* ExpectsNumber = " expects a whole number between ";
 inline constexpr const char* And = " and ";
 inline constexpr const char* Got = ", not ";
@@ -185,14 +228,26 @@ inline constexpr const char* UnitTwiceSuffix = " given twice";
 inline constexpr const char* OneUnitOnly = "this command talks to one unit: give --unit once";
 inline constexpr const char* IntervalNeedsWatch = "--interval needs --watch";
 inline constexpr const char* BackupOptionsMixed = "give --backup DIR or --no-backup, not both";
-inline constexpr const char* UnknownOption = "unknown option ";
-inline constexpr const char* WrongFileCount = "wrong number of arguments";
+inline constexpr const char* UnknownOption = CommandLineTexts::UnknownOption;
+inline constexpr const char* WrongFileCount = CommandLineTexts::WrongArguments;
+inline constexpr const char* StdinTwice = "standard input (\"-\") can be only one of the files";
+inline constexpr const char* QuietAndVerbose = "give -q/--quiet or -v/--verbose, not both";
 inline constexpr const char* ClearNeedsYes =
     "not cleared: standard input is not a terminal to ask on; give --yes to clear";
 inline constexpr const char* AutoZeroNeedsYes =
     "the zero was not moved: standard input is not a terminal to ask on; give --yes to move it";
 
 // Messages of the commands.
+inline constexpr const char* Port = "port ";
+inline constexpr const char* UnitWord = ", unit ";
+inline constexpr const char* TraceWord = "trace ";
+// The status text of a broken line or connection speaks of the device's own name for the unit
+// the PC talks to.
+inline constexpr const char* KvxMaster = "KVX Master";
+inline constexpr const char* KvxMasterMeans =
+    "note: \"KVX Master\" is the unit the PC talks to at ";
+inline constexpr const char* KvxMasterMeansEnd =
+    ": the master unit in front of the DRAXO, or the DRAXO itself when it is attached directly";
 inline constexpr const char* ClearPrompt = " [y/N] ";
 inline constexpr const char* ClearDeclined = "not cleared";
 inline constexpr const char* AutoZeroDeclined = "the zero was not moved";
@@ -204,8 +259,20 @@ inline constexpr const char* NotDraxo = "the device is not a DRAXO (device type 
 inline constexpr const char* FileRevision = "File revision:  ";
 inline constexpr const char* DeviceRevision = "DRAXO revision: ";
 inline constexpr const char* UnitOk = " ok";
+inline constexpr const char* UnitVerified = " ok, verified";
+inline constexpr const char* Verified = "verified: the DRAXO holds the project of the file";
+inline constexpr const char* VerifyReadFailed =
+    "sent, but not verified: reading the project back failed: ";
+inline constexpr const char* VerifyNotReadable =
+    "sent, but the project read back holds programs that cannot be compared";
+inline constexpr const char* VerifyDiffers = "sent, but the DRAXO holds another project than the file: ";
+inline constexpr const char* VerifyDifferenceOne = " difference";
+inline constexpr const char* VerifyDifferenceMany = " differences";
+inline constexpr const char* VerifyDifference = "verify: ";
 inline constexpr const char* UnitFailed = " failed: ";
 inline constexpr const char* NoPorts = "no serial ports found";
+inline constexpr const char* NamedInSettings = "named in the communication settings for COM";
+inline constexpr const char* NotPresent = "; not present";
 inline constexpr const char* DamagedNotSent = "the project file is damaged; nothing was sent";
 inline constexpr const char* OtherOrder =
     "note: the DRAXO holds the same programs in another order (not counted as a difference)";

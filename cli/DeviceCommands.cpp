@@ -16,13 +16,17 @@
 #include "DeviceTexts.h"
 #include "FirmwareUpgrade.h"
 #include "IOMonitor.h"
-#include "Latin1.h"
+#include "DeviceSettings.h"
+#include "PanelLink.h"
+#include "PortAccess.h"
 #include "PortList.h"
 #include "ProjectCompare.h"
 #include "ProjectIo.h"
 #include "ReadSequence.h"
+#include "StandardStreams.h"
 #include "TextUtil.h"
 #include "TransferOutcome.h"
+#include "file/ProjectFile.h"
 #include "TransferSequence.h"
 #include "ZORVEApp.h"
 
@@ -37,6 +41,17 @@ namespace
 {
 namespace Texts = DeviceCommandTexts;
 
+constexpr SDeviceSyntax kPortsSyntax{FlagNoConnection | FlagJson, 0};
+constexpr SDeviceSyntax kInfoSyntax{FlagJson, 0};
+constexpr SDeviceSyntax kClearSyntax{FlagYes, 0};
+constexpr SDeviceSyntax kTransferSyntax{FlagStations | FlagBackup | FlagVerify, 1};
+constexpr SDeviceSyntax kReadSyntax{FlagNone, 1};
+constexpr SDeviceSyntax kCompareSyntax{FlagNone, 1};
+constexpr SDeviceSyntax kBackupsSyntax{FlagNoConnection | FlagBackup, 0};
+constexpr SDeviceSyntax kAutoZeroSyntax{FlagYes, 0};
+constexpr SDeviceSyntax kIoSyntax{FlagJson | FlagWatch, 0};
+constexpr SDeviceSyntax kFirmwareSyntax{FlagNone, 1};
+
 int Usage(const char* command, const std::string& error)
 {
     std::fprintf(stderr, "zorve-cli %s: %s\nRun \"zorve-cli %s --help\" for its options.\n",
@@ -44,11 +59,11 @@ int Usage(const char* command, const std::string& error)
     return ExitUsage;
 }
 
-bool ParseArgs(const char* command, const std::vector<std::string>& args,
-               const SDeviceSyntax& syntax, SDeviceOptions& options, int& exitCode)
+bool ParseArgs(const char* command, const CCommandLine& line, const SDeviceSyntax& syntax,
+               SDeviceOptions& options, int& exitCode)
 {
     std::string error;
-    if (DeviceOptions::Parse(args, syntax, options, error))
+    if (DeviceOptions::Read(line, syntax, options, error))
         return true;
     exitCode = Usage(command, error);
     return false;
@@ -75,13 +90,19 @@ bool LoadProject(CDeviceSession& session, const std::string& path, const char* d
 {
     std::string error;
     std::vector<std::string> warnings;
-    if (!ProjectIo::Load(path, error, warnings))
+    CStagedInput input;
+    if (!input.Open(path, CProjectFile::MaxFileSize, error))
     {
-        session.PrintUnlessShown(error);
+        session.Print(error);
+        return false;
+    }
+    if (!ProjectIo::Load(input.Path(), error, warnings))
+    {
+        session.PrintUnlessShown(input.Shown(error));
         return false;
     }
     for (const std::string& warning : warnings)
-        session.Print(warning);
+        session.Print(input.Shown(warning));
     if (!warnings.empty())
     {
         session.Print(damagedText);
@@ -90,15 +111,60 @@ bool LoadProject(CDeviceSession& session, const std::string& path, const char* d
     return true;
 }
 
-int RunPorts(const std::vector<std::string>& args)
+// The serial device the saved communication settings name, when they name one: it belongs in
+// the list even where the machine does not show it (an adapter unplugged, a simulator's link).
+void AddSettingsPort(std::vector<SSerialPort>& ports)
+{
+    std::unique_ptr<IProfileStore> store = DeviceSettings::OpenStore();
+    theApp.SetProfileStore(store.get());
+    CPanelLink& link = ThePanelLink();
+    link.Reset();
+    link.LoadSettings();
+    const std::string path = link.m_strDevicePath;
+    const int com = link.m_byPort;
+    theApp.SetProfileStore(nullptr);
+    if (path.empty() || com == CPanelLink::PORT_ETHERNET)
+        return;
+    for (const SSerialPort& port : ports)
+    {
+        if (port.strPath == path)
+            return;
+    }
+    std::error_code ec;
+    const bool present = std::filesystem::exists(path, ec);
+    ports.push_back({path, Texts::NamedInSettings + std::to_string(com) +
+                               (present ? std::string() : std::string(Texts::NotPresent))});
+}
+
+int RunPorts(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("ports", args, {FlagNoConnection, 0}, options, exitCode))
+    if (!ParseArgs("ports", args, kPortsSyntax, options, exitCode))
         return exitCode;
-    const std::vector<SSerialPort> ports = ListSerialPorts();
+    std::vector<SSerialPort> ports = ListSerialPorts();
+    AddSettingsPort(ports);
+    std::vector<std::string> paths;
+    for (const SSerialPort& port : ports)
+        paths.push_back(port.strPath);
+    const std::vector<SPortPermission> permissions = CheckPortPermissions(paths);
     if (ports.empty())
         std::fprintf(stderr, "zorve-cli ports: %s\n", Texts::NoPorts);
+    // Said before any command fails on one of them, and said once.
+    const std::string note = PortGroupNote(permissions, CurrentUserName());
+    if (!note.empty())
+        std::fprintf(stderr, "zorve-cli ports: note: %s\n", note.c_str());
+    if (options.json)
+    {
+        nlohmann::json list = nlohmann::json::array();
+        for (size_t i = 0; i < ports.size(); ++i)
+            list.push_back({{"path", ports[i].strPath},
+                            {"description", ports[i].strDescription},
+                            {"canOpen", permissions[i].bCanOpen},
+                            {"group", permissions[i].strGroup}});
+        PrintOut(list.dump() + "\n");
+        return ExitOk;
+    }
     std::string out;
     for (const SSerialPort& port : ports)
         out += port.strPath + "\t" + port.strDescription + "\n";
@@ -106,11 +172,11 @@ int RunPorts(const std::vector<std::string>& args)
     return ExitOk;
 }
 
-int RunInfo(const std::vector<std::string>& args)
+int RunInfo(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("info", args, {FlagJson, 0}, options, exitCode))
+    if (!ParseArgs("info", args, kInfoSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("info");
     if (!session.Connect(options))
@@ -146,11 +212,11 @@ bool AskYes(const char* question)
     return text == "y" || text == "Y" || text == "yes" || text == "Yes" || text == "YES";
 }
 
-int RunClear(const std::vector<std::string>& args)
+int RunClear(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("clear", args, {FlagYes, 0}, options, exitCode))
+    if (!ParseArgs("clear", args, kClearSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("clear");
     if (!session.Connect(options))
@@ -215,7 +281,7 @@ STransferOutcome TransferWithBackup(CDeviceSession& session, const SDeviceOption
         [&session, &sequence](int step)
         {
             if (step == CBackupTransferSequence::STEP_BACKUP)
-                session.Print(Texts::BackupKept + sequence.GetBackupFile());
+                session.Note(Texts::BackupKept + sequence.GetBackupFile());
         });
     session.SetActionHandler(
         [&session, &sequence](const std::string& action)
@@ -229,7 +295,7 @@ STransferOutcome TransferWithBackup(CDeviceSession& session, const SDeviceOption
     session.ClearProgress();
     const STransferOutcome outcome = DescribeTransfer(sequence);
     if (outcome.eResult == ESequenceResult::Succeeded)
-        session.Print(TransferOutcome::SuccessSummary(outcome));
+        session.Note(TransferOutcome::SuccessSummary(outcome));
     return outcome;
 }
 
@@ -245,11 +311,77 @@ void PrintTransferFailure(CDeviceSession& session, const STransferOutcome& outco
             outcome, StrFormat(BackupText::RestoreHintCli, RestoreCommand(session, outcome).c_str())));
 }
 
-int RunTransfer(const std::vector<std::string>& args)
+// theApp's project, kept across a read of the device into theApp.
+class CKeptProject
+{
+public:
+    CKeptProject() : m_attr(theApp.m_sysAttr), m_programs(theApp.m_programs), m_info(theApp.m_projectInfo)
+    {
+    }
+    ~CKeptProject()
+    {
+        theApp.m_sysAttr = m_attr;
+        theApp.m_programs = m_programs;
+        theApp.m_projectInfo = m_info;
+    }
+    CKeptProject(const CKeptProject&) = delete;
+    CKeptProject& operator=(const CKeptProject&) = delete;
+
+private:
+    CSystemAttributes m_attr;
+    CProgramList m_programs;
+    CProjectInfo m_info;
+};
+
+// What the DRAXO holds after a transfer of the file: only what its memory keeps.
+struct SStoredFile
+{
+    CSystemAttributes attr;
+    CProgramList programs;
+};
+
+// Reads the unit's project back and compares what it stores with what the file should leave
+// there. True when they are equal; otherwise each difference is printed and `reason` says why.
+// theApp keeps the file's project for the next unit.
+bool Verify(CDeviceSession& session, const SStoredFile& file, std::string& reason)
+{
+    CKeptProject kept;
+    session.ClearProgress();
+    CReadSequence sequence(session.Link());
+    const ESequenceResult result = session.Drive(sequence);
+    session.ClearProgress();
+    if (result != ESequenceResult::Succeeded)
+    {
+        reason = Texts::VerifyReadFailed + (result == ESequenceResult::Cancelled
+                                                ? std::string(Texts::Cancelled)
+                                                : session.FailureReason());
+        return false;
+    }
+    const SProjectDiff diff =
+        CompareProjects(file.attr, file.programs, theApp.m_sysAttr, theApp.m_programs);
+    const std::vector<std::string> lines = DeviceCompare::Describe(diff);
+    for (const std::string& line : lines)
+        session.Print(Texts::VerifyDifference + line);
+    if (!sequence.GetSkipped().empty())
+    {
+        reason = Texts::VerifyNotReadable;
+        return false;
+    }
+    // The same programs in another order are the same project to the DRAXO.
+    if (!diff.IsEqual())
+    {
+        reason = Texts::VerifyDiffers + std::to_string(lines.size()) +
+                 (lines.size() == 1 ? Texts::VerifyDifferenceOne : Texts::VerifyDifferenceMany);
+        return false;
+    }
+    return true;
+}
+
+int RunTransfer(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("transfer", args, {FlagStations | FlagBackup, 1}, options, exitCode))
+    if (!ParseArgs("transfer", args, kTransferSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("transfer");
     if (!session.Connect(options))
@@ -265,13 +397,27 @@ int RunTransfer(const std::vector<std::string>& args)
     if (exact)
         session.Print(Texts::SendingImages);
     const STransferPlan* plan = exact ? &exactPlan : nullptr;
+    SStoredFile stored;
+    if (options.verify)
+        DeviceCompare::AsStored(stored.attr, stored.programs);
     if (options.stations.empty())
     {
         const STransferOutcome outcome = TransferWithBackup(session, options, plan);
-        if (outcome.eResult == ESequenceResult::Succeeded)
+        if (outcome.eResult != ESequenceResult::Succeeded)
+        {
+            PrintTransferFailure(session, outcome);
+            return ExitFailed;
+        }
+        if (!options.verify)
             return ExitOk;
-        PrintTransferFailure(session, outcome);
-        return ExitFailed;
+        std::string reason;
+        if (!Verify(session, stored, reason))
+        {
+            session.Print(reason);
+            return ExitFailed;
+        }
+        session.Note(Texts::Verified);
+        return ExitOk;
     }
     // One unit after the other; a unit that fails does not keep the others from their project.
     bool allSent = true;
@@ -288,14 +434,20 @@ int RunTransfer(const std::vector<std::string>& args)
         // Several units on one line: every message says which one it is about.
         session.SetUnitLabel(line);
         const STransferOutcome outcome = TransferWithBackup(session, options, plan);
-        if (outcome.eResult == ESequenceResult::Succeeded)
-            line += Texts::UnitOk;
+        const bool sent = outcome.eResult == ESequenceResult::Succeeded;
+        std::string reason;
+        if (sent && (!options.verify || Verify(session, stored, reason)))
+            line += options.verify ? Texts::UnitVerified : Texts::UnitOk;
         else
         {
             allSent = false;
             line += Texts::UnitFailed;
-            line += outcome.eResult == ESequenceResult::Cancelled ? std::string(Texts::Cancelled)
-                                                                 : session.FailureReason();
+            if (sent)
+                line += reason;
+            else
+                line += outcome.eResult == ESequenceResult::Cancelled
+                            ? std::string(Texts::Cancelled)
+                            : session.FailureReason();
             if (outcome.NeedsRecovery())
                 session.Print(TransferOutcome::RecoveryText(
                     outcome, StrFormat(BackupText::RestoreHintCli,
@@ -322,11 +474,11 @@ bool ReadDevice(CDeviceSession& session, std::vector<std::string>& skipped)
     return true;
 }
 
-int RunRead(const std::vector<std::string>& args)
+int RunRead(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("read", args, {FlagNone, 1}, options, exitCode))
+    if (!ParseArgs("read", args, kReadSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("read");
     if (!session.Connect(options))
@@ -334,7 +486,12 @@ int RunRead(const std::vector<std::string>& args)
     // A folder that cannot take the file is found before the device is read, not after.
     const std::filesystem::path out(options.files[0]);
     const std::filesystem::path folder = out.has_parent_path() ? out.parent_path() : ".";
-    if (access(folder.c_str(), W_OK | X_OK) != 0)
+#if defined(_WIN32)
+    // A folder has no search right to ask for on Windows.
+    if (!StandardStreams::IsDash(options.files[0]) && access(folder.string().c_str(), W_OK) != 0)
+#else
+    if (!StandardStreams::IsDash(options.files[0]) && access(folder.c_str(), W_OK | X_OK) != 0)
+#endif
     {
         session.Print(Texts::CannotWrite + options.files[0] + ": " + std::strerror(errno));
         return ExitFailed;
@@ -348,9 +505,20 @@ int RunRead(const std::vector<std::string>& args)
         return ExitFailed;
     }
     std::string error;
-    if (!ProjectIo::Save(options.files[0], error))
+    CStagedOutput output;
+    if (!output.Open(options.files[0], error))
     {
-        session.PrintUnlessShown(error);
+        session.Print(error);
+        return ExitFailed;
+    }
+    if (!ProjectIo::Save(output.Path(), error))
+    {
+        session.PrintUnlessShown(output.Shown(error));
+        return ExitFailed;
+    }
+    if (!output.Finish(error))
+    {
+        session.Print(error);
         return ExitFailed;
     }
     return ExitOk;
@@ -358,11 +526,11 @@ int RunRead(const std::vector<std::string>& args)
 
 constexpr int ExitDifferent = 3;
 
-int RunCompare(const std::vector<std::string>& args)
+int RunCompare(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("compare", args, {FlagNone, 1}, options, exitCode))
+    if (!ParseArgs("compare", args, kCompareSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("compare");
     if (!session.Connect(options))
@@ -380,24 +548,22 @@ int RunCompare(const std::vector<std::string>& args)
         CompareProjects(fileAttr, filePrograms, theApp.m_sysAttr, theApp.m_programs);
     std::string out;
     for (const std::string& line : DeviceCompare::Describe(diff))
-        out += Latin1::ToUtf8(line) + "\n";
+        out += DeviceFormat::Printable(line) + "\n";
     PrintOut(out);
     if (diff.bOrderDiffers)
-        session.Print(Texts::OtherOrder);
+        session.Note(Texts::OtherOrder);
     // A program the project refused cannot be compared field by field.
     if (!skipped.empty())
         return ExitFailed;
     return diff.IsEqual() ? ExitOk : ExitDifferent;
 }
 
-int RunBackups(const std::vector<std::string>& args)
+int RunBackups(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("backups", args, {FlagNoConnection | FlagBackup, 0}, options, exitCode))
+    if (!ParseArgs("backups", args, kBackupsSyntax, options, exitCode))
         return exitCode;
-    if (options.noBackup)
-        return Usage("backups", DeviceCommandTexts::UnknownOption + std::string("--no-backup"));
     std::string folder = options.backupFolder.value_or("");
     std::string error;
     if (folder.empty())
@@ -417,11 +583,11 @@ int RunBackups(const std::vector<std::string>& args)
     return ExitOk;
 }
 
-int RunAutoZero(const std::vector<std::string>& args)
+int RunAutoZero(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("autozero", args, {FlagYes, 0}, options, exitCode))
+    if (!ParseArgs("autozero", args, kAutoZeroSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("autozero");
     if (!session.Connect(options))
@@ -479,11 +645,11 @@ private:
     int m_nLines = 0;
 };
 
-int RunIo(const std::vector<std::string>& args)
+int RunIo(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("io", args, {FlagJson | FlagWatch, 0}, options, exitCode))
+    if (!ParseArgs("io", args, kIoSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("io");
     if (!session.Connect(options))
@@ -523,11 +689,11 @@ int RunIo(const std::vector<std::string>& args)
     return Failed(session, result);
 }
 
-int RunFirmware(const std::vector<std::string>& args)
+int RunFirmware(const CCommandLine& args)
 {
     SDeviceOptions options;
     int exitCode = ExitOk;
-    if (!ParseArgs("firmware", args, {FlagNone, 1}, options, exitCode))
+    if (!ParseArgs("firmware", args, kFirmwareSyntax, options, exitCode))
         return exitCode;
     CDeviceSession session("firmware");
     if (!session.Connect(options))
@@ -551,8 +717,9 @@ int RunFirmware(const std::vector<std::string>& args)
     if (result != ESequenceResult::Succeeded)
         return Failed(session, result);
     session.ClearProgress();
-    PrintOut(std::string(Texts::FileRevision) + RevisionText(letter, number) + "\n" +
-             Texts::DeviceRevision + check.GetInfo().GetExecRevisionText() + "\n");
+    PrintOut(std::string(Texts::FileRevision) + DeviceFormat::Printable(RevisionText(letter, number)) +
+             "\n" + Texts::DeviceRevision +
+             DeviceFormat::Printable(check.GetInfo().GetExecRevisionText()) + "\n");
 
     CFirmwareUploadSequence upload(session.Link());
     if (!upload.SelectFile(path))
@@ -565,31 +732,36 @@ int RunFirmware(const std::vector<std::string>& args)
     return ExitOk;
 }
 
+SCommandGrammar GrammarOf(const SDeviceSyntax& syntax)
+{
+    return DeviceOptions::Grammar(syntax.flags, syntax.fileCount);
+}
+
 const CliCommand g_commands[] = {
-    {"ports", AnyArgumentCount, "ports", "list the serial ports with their descriptions",
+    {"ports", GrammarOf(kPortsSyntax), "ports [--json]", "list the serial ports with their descriptions",
      DeviceCommandTexts::HelpPorts, RunPorts},
-    {"info", AnyArgumentCount, "info [--json]", "print the information record of the DRAXO",
+    {"info", GrammarOf(kInfoSyntax), "info [--json]", "print the information record of the DRAXO",
      DeviceCommandTexts::HelpInfo, RunInfo},
-    {"clear", AnyArgumentCount, "clear [--yes]", "clear the memory of the DRAXO",
+    {"clear", GrammarOf(kClearSyntax), "clear [--yes]", "clear the memory of the DRAXO",
      DeviceCommandTexts::HelpClear, RunClear},
-    {"transfer", AnyArgumentCount, "transfer FILE.zrv",
+    {"transfer", GrammarOf(kTransferSyntax), "transfer FILE.zrv",
      "send a project to the DRAXO (or to several units)", DeviceCommandTexts::HelpTransfer,
      RunTransfer},
-    {"read", AnyArgumentCount, "read OUT.zrv", "read the DRAXO's project into a project file",
+    {"read", GrammarOf(kReadSyntax), "read OUT.zrv", "read the DRAXO's project into a project file",
      DeviceCommandTexts::HelpRead, RunRead},
-    {"compare", AnyArgumentCount, "compare FILE.zrv",
+    {"compare", GrammarOf(kCompareSyntax), "compare FILE.zrv",
      "list the differences between a project file and the DRAXO", DeviceCommandTexts::HelpCompare,
      RunCompare},
-    {"backups", AnyArgumentCount, "backups [--backup DIR]",
+    {"backups", GrammarOf(kBackupsSyntax), "backups [--backup DIR]",
      "list the projects kept from the DRAXO before transfers", DeviceCommandTexts::HelpBackups,
      RunBackups},
-    {"diff", AnyArgumentCount, "diff A.zrv B.zrv", "list the differences between two project files",
+    {"diff", DiffCommand::Grammar(), "diff A.zrv B.zrv", "list the differences between two project files",
      DiffCommand::Help, DiffCommand::Run},
-    {"autozero", AnyArgumentCount, "autozero [--yes]", "make the current position the new zero",
+    {"autozero", GrammarOf(kAutoZeroSyntax), "autozero [--yes]", "make the current position the new zero",
      DeviceCommandTexts::HelpAutoZero, RunAutoZero},
-    {"io", AnyArgumentCount, "io [--json] [--watch]", "read or watch the input/output status",
+    {"io", GrammarOf(kIoSyntax), "io [--json] [--watch]", "read or watch the input/output status",
      DeviceCommandTexts::HelpIo, RunIo},
-    {"firmware", AnyArgumentCount, "firmware FILE.hex", "upload new firmware to the DRAXO",
+    {"firmware", GrammarOf(kFirmwareSyntax), "firmware FILE.hex", "upload new firmware to the DRAXO",
      DeviceCommandTexts::HelpFirmware, RunFirmware},
 };
 } // namespace

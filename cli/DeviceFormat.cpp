@@ -1,6 +1,7 @@
 #include "DeviceFormat.h"
 
 #include "DeviceTexts.h"
+#include "Latin1.h"
 
 #include <cstdio>
 
@@ -40,11 +41,40 @@ std::string TypeText(const DeviceInfo& info)
 }
 } // namespace
 
+std::string Printable(const std::string& bytes, bool keepLineBreaks)
+{
+    std::string out;
+    out.reserve(bytes.size());
+    for (const char ch : bytes)
+    {
+        const auto byte = static_cast<unsigned char>(ch);
+        if (byte == '\\')
+        {
+            out += "\\\\";
+        }
+        else if (byte == '\n' && keepLineBreaks)
+        {
+            out += ch;
+        }
+        else if (byte < 0x20 || byte == 0x7F || (byte >= 0x80 && byte < 0xA0))
+        {
+            char hex[8];
+            std::snprintf(hex, sizeof hex, "\\x%02X", byte);
+            out += hex;
+        }
+        else
+        {
+            out += Latin1::ToUtf8(std::string(1, ch));
+        }
+    }
+    return out;
+}
+
 std::string InfoText(const DeviceInfo& info, bool throughMaster)
 {
     return Line("Device Type", DeviceText::InfoDeviceType) +
-           Line("Boot Revision", info.GetBootRevisionText()) +
-           Line("Exec Revision", info.GetExecRevisionText()) +
+           Line("Boot Revision", Printable(info.GetBootRevisionText())) +
+           Line("Exec Revision", Printable(info.GetExecRevisionText())) +
            Line("Hardware", std::to_string(info.GetHardwareRevision())) +
            Line("Exec Memory", Format("%lld Kb", info.GetExecMemoryKb())) +
            Line("User Memory", Format("%lld Kb", info.GetUserMemoryKb())) +
@@ -56,9 +86,11 @@ std::string InfoText(const DeviceInfo& info, bool throughMaster)
 nlohmann::ordered_json InfoJson(const DeviceInfo& info, bool throughMaster)
 {
     nlohmann::ordered_json json;
-    json["type"] = TypeText(info);
-    json["bootRevision"] = info.GetBootRevisionText();
-    json["execRevision"] = info.GetExecRevisionText();
+    // JSON escapes control characters itself, but takes UTF-8 only: a byte above 0x7F as it
+    // came would make the dump throw.
+    json["type"] = Latin1::ToUtf8(TypeText(info));
+    json["bootRevision"] = Latin1::ToUtf8(info.GetBootRevisionText());
+    json["execRevision"] = Latin1::ToUtf8(info.GetExecRevisionText());
     json["execMemoryKb"] = info.GetExecMemoryKb();
     json["userMemoryKb"] = info.GetUserMemoryKb();
     json["runningFrom"] = info.IsRunningFromExec() ? "exec" : "boot";

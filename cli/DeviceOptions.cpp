@@ -12,56 +12,24 @@ constexpr int MaxGroup = 15;
 constexpr int MaxUnit = 4095;
 constexpr int MaxIntervalMs = 3600000;
 
-struct SWord
-{
-    std::string name;  // "--port"
-    std::string value; // after '=' when given that way
-    bool hasValue = false;
-};
-
-SWord Split(const std::string& arg)
-{
-    SWord word;
-    const size_t equals = arg.find('=');
-    if (equals == std::string::npos)
-    {
-        word.name = arg;
-        return word;
-    }
-    word.name = arg.substr(0, equals);
-    word.value = arg.substr(equals + 1);
-    word.hasValue = true;
-    return word;
-}
-
-class CParser
+// The meaning of each option; the grammar has already refused every option the command does not
+// take, a missing value and a switch given a value.
+class CReader
 {
 public:
-    CParser(const std::vector<std::string>& args, const SDeviceSyntax& syntax,
-            SDeviceOptions& options, std::string& error)
-        : m_args(args), m_syntax(syntax), m_options(options), m_error(error)
+    CReader(const SDeviceSyntax& syntax, SDeviceOptions& options, std::string& error)
+        : m_syntax(syntax), m_options(options), m_error(error)
     {
     }
 
-    bool Run()
+    bool Run(const CCommandLine& line)
     {
-        bool onlyFiles = false;
-        for (m_index = 0; m_index < m_args.size(); ++m_index)
+        for (const SOptionUse& use : line.Uses())
         {
-            const std::string& arg = m_args[m_index];
-            if (onlyFiles || arg.size() < 2 || arg[0] != '-')
-            {
-                m_options.files.push_back(arg);
-                continue;
-            }
-            if (arg == "--")
-            {
-                onlyFiles = true;
-                continue;
-            }
-            if (!Option(Split(arg)))
+            if (!Option(use))
                 return false;
         }
+        m_options.files = line.Operands();
         return Finish();
     }
 
@@ -74,126 +42,82 @@ private:
 
     bool Takes(unsigned flag) const { return (m_syntax.flags & flag) != 0; }
 
-    // The value of an option that needs one: after '=' or the next word.
-    bool Value(const SWord& word, std::string& value)
+    bool Number(const SOptionUse& use, int low, int high, std::optional<int>& target)
     {
-        if (word.hasValue)
-        {
-            value = word.value;
-            return true;
-        }
-        if (m_index + 1 >= m_args.size())
-            return Fail(word.name + DeviceCommandTexts::NeedsValue);
-        value = m_args[++m_index];
-        return true;
-    }
-
-    bool Switch(const SWord& word, bool& target)
-    {
-        if (word.hasValue)
-            return Fail(word.name + DeviceCommandTexts::TakesNoValue);
-        target = true;
-        return true;
-    }
-
-    bool Number(const SWord& word, int low, int high, std::optional<int>& target)
-    {
-        if (target)
-            return Fail(word.name + DeviceCommandTexts::GivenTwice);
-        std::string value;
-        if (!Value(word, value))
-            return false;
         int number = 0;
-        if (!ParseNumber(value, low, high, number))
-            return Fail(word.name + DeviceCommandTexts::ExpectsNumber + std::to_string(low) +
+        if (!ParseNumber(use.value, low, high, number))
+            return Fail("--" + use.name + DeviceCommandTexts::ExpectsNumber + std::to_string(low) +
                         DeviceCommandTexts::And + std::to_string(high) + DeviceCommandTexts::Got +
-                        value);
+                        use.value);
         target = number;
         return true;
     }
 
-    bool Unit(const SWord& word)
+    bool Unit(const SOptionUse& use)
     {
-        std::string value;
-        if (!Value(word, value))
-            return false;
-        if (value.find(',') != std::string::npos)
-            return ParseStationValue(word, value);
+        if (use.value.find(',') != std::string::npos)
+            return Station(use);
         if (m_sawStation)
             return Fail(DeviceCommandTexts::UnitFormsMixed);
         if (m_options.unit)
-            return Fail(word.name + DeviceCommandTexts::GivenTwice);
-        int number = 0;
-        if (!ParseNumber(value, 0, MaxUnit, number))
-            return Fail(word.name + DeviceCommandTexts::ExpectsNumber + "0" +
-                        DeviceCommandTexts::And + std::to_string(MaxUnit) +
-                        DeviceCommandTexts::Got + value);
-        m_options.unit = number;
-        return true;
+            return Fail("--unit" + std::string(DeviceCommandTexts::GivenTwice));
+        return Number(use, 0, MaxUnit, m_options.unit);
     }
 
-    bool ParseStationValue(const SWord& word, const std::string& value)
+    bool Station(const SOptionUse& use)
     {
         SDeviceStation station;
-        if (!ParseStation(value, station))
-            return Fail(word.name + DeviceCommandTexts::ExpectsStation + value);
+        if (!ParseStation(use.value, station))
+            return Fail("--unit" + std::string(DeviceCommandTexts::ExpectsStation) + use.value);
         if (m_options.unit)
             return Fail(DeviceCommandTexts::UnitFormsMixed);
         m_sawStation = true;
         for (const SDeviceStation& known : m_options.stations)
         {
             if (known.group == station.group && known.unit == station.unit)
-                return Fail(DeviceCommandTexts::UnitTwicePrefix + value +
+                return Fail(DeviceCommandTexts::UnitTwicePrefix + use.value +
                             DeviceCommandTexts::UnitTwiceSuffix);
         }
         m_options.stations.push_back(station);
         return true;
     }
 
-    bool Option(const SWord& word)
+    bool NonEmpty(const SOptionUse& use, std::optional<std::string>& target)
     {
-        const bool connection = !Takes(FlagNoConnection);
-        if (connection && word.name == "--port")
-        {
-            if (m_options.port)
-                return Fail(word.name + DeviceCommandTexts::GivenTwice);
-            std::string value;
-            if (!Value(word, value))
-                return false;
-            if (value.empty())
-                return Fail(word.name + DeviceCommandTexts::NeedsValue);
-            m_options.port = value;
-            return true;
-        }
-        if (connection && word.name == "--group")
-            return Number(word, 0, MaxGroup, m_options.group);
-        if (connection && word.name == "--unit")
-            return Unit(word);
-        if (Takes(FlagJson) && word.name == "--json")
-            return Switch(word, m_options.json);
-        if (Takes(FlagYes) && word.name == "--yes")
-            return Switch(word, m_options.yes);
-        if (Takes(FlagWatch) && word.name == "--watch")
-            return Switch(word, m_options.watch);
-        if (Takes(FlagWatch) && word.name == "--interval")
-            return Number(word, 0, MaxIntervalMs, m_options.intervalMs);
-        if (Takes(FlagBackup) && word.name == "--backup")
-        {
-            if (m_options.backupFolder)
-                return Fail(word.name + DeviceCommandTexts::GivenTwice);
-            std::string value;
-            if (!Value(word, value))
-                return false;
-            if (value.empty())
-                return Fail(word.name + DeviceCommandTexts::NeedsValue);
-            m_options.backupFolder = value;
-            return true;
-        }
-        if (Takes(FlagBackup) && word.name == "--no-backup")
-            return Switch(word, m_options.noBackup);
-        if (Takes(FlagStored) && word.name == "--stored")
-            return Switch(word, m_options.storedOnly);
-        return Fail(DeviceCommandTexts::UnknownOption + word.name);
+        if (use.value.empty())
+            return Fail("--" + use.name + DeviceCommandTexts::NeedsValue);
+        target = use.value;
+        return true;
+    }
+
+    bool Option(const SOptionUse& use)
+    {
+        const std::string& name = use.name;
+        if (name == "port")
+            return NonEmpty(use, m_options.port);
+        if (name == "group")
+            return Number(use, 0, MaxGroup, m_options.group);
+        if (name == "unit")
+            return Unit(use);
+        if (name == "interval")
+            return Number(use, 0, MaxIntervalMs, m_options.intervalMs);
+        if (name == "backup")
+            return NonEmpty(use, m_options.backupFolder);
+        // The switches.
+        bool SDeviceOptions::*const target = name == "json"        ? &SDeviceOptions::json
+                                             : name == "yes"       ? &SDeviceOptions::yes
+                                             : name == "watch"     ? &SDeviceOptions::watch
+                                             : name == "no-backup" ? &SDeviceOptions::noBackup
+                                             : name == "stored"    ? &SDeviceOptions::storedOnly
+                                             : name == "quiet"     ? &SDeviceOptions::quiet
+                                             : name == "verbose"   ? &SDeviceOptions::verbose
+                                             : name == "trace"     ? &SDeviceOptions::trace
+                                             : name == "verify"    ? &SDeviceOptions::verify
+                                                                   : nullptr;
+        // A command's own options (its grammar took them) are the command's to read.
+        if (target != nullptr)
+            m_options.*target = true;
+        return true;
     }
 
     bool Finish()
@@ -202,6 +126,8 @@ private:
             return Fail(DeviceCommandTexts::IntervalNeedsWatch);
         if (m_options.backupFolder && m_options.noBackup)
             return Fail(DeviceCommandTexts::BackupOptionsMixed);
+        if (m_options.quiet && m_options.verbose)
+            return Fail(DeviceCommandTexts::QuietAndVerbose);
         if (m_sawStation && m_options.group)
             return Fail(DeviceCommandTexts::UnitFormsMixed);
         // Where one unit is meant, "--unit G,U" is a short form of "--group G --unit U".
@@ -213,19 +139,55 @@ private:
             m_options.unit = m_options.stations.front().unit;
             m_options.stations.clear();
         }
-        if (m_options.files.size() != m_syntax.fileCount)
-            return Fail(DeviceCommandTexts::WrongFileCount);
         return true;
     }
 
-    const std::vector<std::string>& m_args;
     const SDeviceSyntax& m_syntax;
     SDeviceOptions& m_options;
     std::string& m_error;
-    size_t m_index = 0;
     bool m_sawStation = false;
 };
 } // namespace
+
+SCommandGrammar Grammar(unsigned flags, size_t fileCount)
+{
+    SCommandGrammar grammar;
+    grammar.minOperands = fileCount;
+    grammar.maxOperands = fileCount;
+    auto add = [&grammar](const char* name, char shortName, const char* value, bool repeatable)
+    { grammar.options.push_back({name, shortName, value, repeatable}); };
+    if ((flags & FlagNoConnection) == 0)
+    {
+        add("port", 0, "PORT", false);
+        add("group", 0, "G", false);
+        // Once as U (with --group), or as G,U once per unit; Read tells the forms apart.
+        add("unit", 0, "U", true);
+        add("quiet", 'q', nullptr, false);
+        add("verbose", 'v', nullptr, false);
+        add("trace", 0, nullptr, false);
+    }
+    if ((flags & FlagJson) != 0)
+        add("json", 0, nullptr, false);
+    if ((flags & FlagYes) != 0)
+        add("yes", 0, nullptr, false);
+    if ((flags & FlagWatch) != 0)
+    {
+        add("watch", 0, nullptr, false);
+        add("interval", 0, "MS", false);
+    }
+    if ((flags & FlagBackup) != 0)
+    {
+        add("backup", 0, "DIR", false);
+        // Only a command that makes a backup can leave it out; listing them keeps none.
+        if ((flags & FlagNoConnection) == 0)
+            add("no-backup", 0, nullptr, false);
+    }
+    if ((flags & FlagStored) != 0)
+        add("stored", 0, nullptr, false);
+    if ((flags & FlagVerify) != 0)
+        add("verify", 0, nullptr, false);
+    return grammar;
+}
 
 bool ParseNumber(const std::string& text, int low, int high, int& value)
 {
@@ -250,10 +212,18 @@ bool ParseStation(const std::string& text, SDeviceStation& station)
            ParseNumber(text.substr(comma + 1), 0, MaxUnit, station.unit);
 }
 
+bool Read(const CCommandLine& line, const SDeviceSyntax& syntax, SDeviceOptions& options,
+          std::string& error)
+{
+    options = SDeviceOptions();
+    return CReader(syntax, options, error).Run(line);
+}
+
 bool Parse(const std::vector<std::string>& args, const SDeviceSyntax& syntax,
            SDeviceOptions& options, std::string& error)
 {
-    options = SDeviceOptions();
-    return CParser(args, syntax, options, error).Run();
+    CCommandLine line;
+    return line.Parse(args, Grammar(syntax.flags, syntax.fileCount), error) &&
+           Read(line, syntax, options, error);
 }
 } // namespace DeviceOptions

@@ -2,6 +2,8 @@
 // The command line of one device command: the connection options every device command takes,
 // the flags of the command itself and its file arguments.
 
+#include "CommandLine.h"
+
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -30,6 +32,12 @@ struct SDeviceOptions
     bool noBackup = false;
     // diff --stored: only what a DRAXO keeps of each project.
     bool storedOnly = false;
+    // -q: errors only; -v: every step on its own line; --trace: every frame on the line.
+    bool quiet = false;
+    bool verbose = false;
+    bool trace = false;
+    // transfer --verify: read the project back and compare it with the file.
+    bool verify = false;
     std::vector<std::string> files;
 };
 
@@ -44,6 +52,7 @@ enum DeviceFlag : unsigned
     FlagNoConnection = 1u << 4, // a command that opens no link (ports)
     FlagBackup = 1u << 5,       // --backup DIR and --no-backup
     FlagStored = 1u << 6,       // --stored
+    FlagVerify = 1u << 7,       // --verify
 };
 
 struct SDeviceSyntax
@@ -54,8 +63,14 @@ struct SDeviceSyntax
 
 namespace DeviceOptions
 {
-// Reads `args` (the words after the command name). False with the reason in `error` when the
-// command line is wrong; `options` is then not to be used.
+// The options a device command with these flags takes: the connection (--port, --group, --unit)
+// and -q, -v, --trace unless FlagNoConnection, then those of the flags; `fileCount` operands.
+SCommandGrammar Grammar(unsigned flags, size_t fileCount);
+// Reads a command line parsed with Grammar(syntax...). False with the reason in `error` when a
+// value is wrong or options contradict each other; `options` is then not to be used.
+bool Read(const CCommandLine& line, const SDeviceSyntax& syntax, SDeviceOptions& options,
+          std::string& error);
+// Parses `args` with Grammar(syntax) and reads it (help is not handled here).
 bool Parse(const std::vector<std::string>& args, const SDeviceSyntax& syntax,
            SDeviceOptions& options, std::string& error);
 

@@ -1,14 +1,15 @@
 #include "DeviceSession.h"
 
+#include "DeviceCommandTexts.h"
+#include "DeviceFormat.h"
 #include "DeviceSequence.h"
+#include "FrameTrace.h"
 #include "DeviceSettings.h"
-#include "Latin1.h"
 #include "PanelLink.h"
 #include "PortName.h"
 #include "ZORVEApp.h"
 
 #include <cctype>
-#include <poll.h>
 
 namespace
 {
@@ -34,6 +35,9 @@ CDeviceSession::CDeviceSession(const char* command)
 
 CDeviceSession::~CDeviceSession()
 {
+    // The link outlives the session; the trace must not call into it afterwards.
+    if (m_bTrace)
+        Link().m_comm.SetTraceCallback(nullptr);
     m_progress.Clear();
     theApp.SetMessageService(nullptr);
     theApp.SetProfileStore(nullptr);
@@ -65,7 +69,38 @@ bool CDeviceSession::Connect(const SDeviceOptions& options)
         link.m_byGroup = static_cast<std::uint8_t>(*options.group);
     if (options.unit)
         link.m_wUnit = static_cast<std::uint16_t>(*options.unit);
+    m_bQuiet = options.quiet;
+    m_bVerbose = options.verbose;
+    // Progress lines would only break up the frames of a trace.
+    if (m_bQuiet || options.trace)
+        m_progress.SetEnabled(false);
+    if (options.trace)
+        StartTrace();
+    if (m_bVerbose || options.trace)
+        Print(Destination());
     return true;
+}
+
+std::string CDeviceSession::Destination()
+{
+    CPanelLink& link = Link();
+    return DeviceCommandTexts::Port + link.GetPortDescription() + DeviceCommandTexts::UnitWord +
+           std::to_string(link.m_byGroup) + "," + std::to_string(link.m_wUnit);
+}
+
+void CDeviceSession::StartTrace()
+{
+    m_bTrace = true;
+    m_start = std::chrono::steady_clock::now();
+    // Runs on the link's worker thread; PrintLine serialises with the command's own lines.
+    Link().m_comm.SetTraceCallback(
+        [this](CSerialComm::ETraceEvent event, const std::uint8_t* frame, std::size_t length,
+               std::uint32_t status)
+        {
+            const std::chrono::duration<double> since = std::chrono::steady_clock::now() - m_start;
+            m_progress.PrintLine("zorve-cli " + m_strCommand + ": " + DeviceCommandTexts::TraceWord +
+                                 FrameTrace::Line(event, frame, length, status, since.count()));
+        });
 }
 
 CPanelLink& CDeviceSession::Link()
@@ -94,6 +129,8 @@ ESequenceResult CDeviceSession::Drive(CDeviceSequence& sequence)
     if (!sequence.Start())
         return sequence.GetResult();
     bool stopAsked = false;
+    // A stop ends the wait below as a finished request would.
+    m_signals.AlsoWake(&sequence.Link().WakeSignal());
     while (sequence.GetResult() == ESequenceResult::Running)
     {
         if (m_signals.Requested() && !stopAsked)
@@ -104,13 +141,10 @@ ESequenceResult CDeviceSession::Drive(CDeviceSequence& sequence)
             else
                 sequence.Cancel();
         }
-        // Once the stop is asked for, the signal pipe stays readable; only the sequence's own
-        // wake-ups count from then on.
-        pollfd watch[2] = {{sequence.GetWakeFd(), POLLIN, 0},
-                           {stopAsked ? -1 : m_signals.Fd(), POLLIN, 0}};
-        poll(watch, 2, sequence.PollTimeoutMs());
+        sequence.WaitWake(sequence.PollTimeoutMs());
         sequence.Poll();
     }
+    m_signals.AlsoWake(nullptr);
     sequence.SetObserver(nullptr);
     if (monitor != nullptr)
         monitor->SetObserver(nullptr);
@@ -119,10 +153,17 @@ ESequenceResult CDeviceSession::Drive(CDeviceSequence& sequence)
 
 void CDeviceSession::Print(const std::string& text)
 {
-    // The project's texts (program names in a message) are Latin-1; the terminal reads UTF-8.
+    // The project's texts (program names in a message) are Latin-1 and may have come from the
+    // device; the terminal reads UTF-8 and obeys escape sequences.
     m_progress.PrintLine("zorve-cli " + m_strCommand + ": " +
                          (m_strUnit.empty() ? std::string() : m_strUnit + ": ") +
-                         Latin1::ToUtf8(text));
+                         DeviceFormat::Printable(text, true));
+}
+
+void CDeviceSession::Note(const std::string& text)
+{
+    if (!m_bQuiet)
+        Print(text);
 }
 
 void CDeviceSession::PrintUnlessShown(const std::string& text)
@@ -149,19 +190,29 @@ std::string CDeviceSession::FailureReason() const
         if (c == '\n')
             c = ' ';
     }
-    return Latin1::ToUtf8(reason);
+    return DeviceFormat::Printable(reason, true);
 }
 
 int CDeviceSession::MessageBox(const std::string& text, unsigned flags)
 {
     m_strLastBox = text;
     m_bActionAfterBox = false;
-    Print(text);
+    // A failure names the port or HOST:PORT it happened on: with several ports (or a settings
+    // file nobody remembers) the numbered text alone does not say which.
+    if ((flags & MB_ICONSTOP) == MB_ICONSTOP && !Link().GetPortDescription().empty())
+        Print(Link().GetPortDescription() + ": " + text);
+    else
+        Print(text);
+    if (text.find(DeviceCommandTexts::KvxMaster) != std::string::npos)
+        Print(DeviceCommandTexts::KvxMasterMeans + Link().GetPortDescription() +
+              DeviceCommandTexts::KvxMasterMeansEnd);
     return DefaultAnswer(flags);
 }
 
 void CDeviceSession::OnAction(const std::string& strText)
 {
+    if (m_bVerbose && !strText.empty() && strText != m_strAction)
+        Print(strText);
     m_strAction = strText;
     m_bActionAfterBox = true;
     // A new step starts with a plain bar; only the firmware data step writes on it.

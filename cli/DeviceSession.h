@@ -11,6 +11,7 @@
 #include "MessageService.h"
 #include "ProfileStore.h"
 
+#include <chrono>
 #include <memory>
 #include <string>
 
@@ -25,8 +26,9 @@ public:
     CDeviceSession(const CDeviceSession&) = delete;
     CDeviceSession& operator=(const CDeviceSession&) = delete;
 
-    // Reads the settings file and puts the command line's --port, --group and --unit over it.
-    // False (with the message printed) for a port the link cannot name; the caller exits 2.
+    // Reads the settings file and puts the command line's --port, --group and --unit over it,
+    // and takes -q, -v and --trace. False (with the message printed) for a port the link cannot
+    // name; the caller exits 2.
     bool Connect(const SDeviceOptions& options);
     CPanelLink& Link();
     // The address to use next (the transfer to several units sets one per unit).
@@ -40,6 +42,9 @@ public:
 
     // "zorve-cli CMD: text" on stderr, without tearing the progress bar.
     void Print(const std::string& text);
+    // Print, unless -q asked for errors only.
+    void Note(const std::string& text);
+    bool Quiet() const { return m_bQuiet; }
     // Print, unless the last message box said just that.
     void PrintUnlessShown(const std::string& text);
     // The failed step's text (the action line it left), unless a message box just said the same.
@@ -77,7 +82,15 @@ public:
     void OnReading(const IOStatus& status) override;
 
 private:
+    void StartTrace();
+    // Where the link goes: "PORT, unit G,U".
+    std::string Destination();
+
     std::string m_strCommand;
+    bool m_bQuiet = false;
+    bool m_bVerbose = false;
+    bool m_bTrace = false;
+    std::chrono::steady_clock::time_point m_start = std::chrono::steady_clock::now();
     CTerminalProgress m_progress;
     CTerminalSignals m_signals;
     std::unique_ptr<IProfileStore> m_store;

@@ -7,6 +7,8 @@
 #include "DeviceSession.h"
 #include "Latin1.h"
 #include "ProjectCompare.h"
+#include "StandardStreams.h"
+#include "file/ProjectFile.h"
 
 #include <cstdio>
 
@@ -20,9 +22,15 @@ bool Load(CDeviceSession& session, const std::string& path, SProjectCopy& projec
 {
     std::string error;
     std::vector<std::string> warnings;
-    if (!ReadProjectFile(path, project, error, warnings))
+    CStagedInput input;
+    if (!input.Open(path, CProjectFile::MaxFileSize, error))
     {
-        session.PrintUnlessShown(error);
+        session.Print(error);
+        return false;
+    }
+    if (!ReadProjectFile(input.Path(), project, error, warnings))
+    {
+        session.PrintUnlessShown(input.Shown(error));
         return false;
     }
     // A file read only in part would show differences that are only its damage.
@@ -58,14 +66,26 @@ const char* const Help =
     "is damaged, 2 when the command line is wrong.\n";
 // clang-format on
 
-int Run(const std::vector<std::string>& args)
+constexpr SDeviceSyntax kSyntax{FlagNoConnection | FlagStored, 2};
+
+SCommandGrammar Grammar()
+{
+    return DeviceOptions::Grammar(kSyntax.flags, kSyntax.fileCount);
+}
+
+int Run(const CCommandLine& line)
 {
     SDeviceOptions options;
     std::string error;
-    if (!DeviceOptions::Parse(args, {FlagNoConnection | FlagStored, 2}, options, error))
+    if (!DeviceOptions::Read(line, kSyntax, options, error))
     {
         std::fprintf(stderr, "zorve-cli diff: %s\nRun \"zorve-cli diff --help\" for its options.\n",
                      error.c_str());
+        return ExitUsage;
+    }
+    if (StandardStreams::IsDash(options.files[0]) && StandardStreams::IsDash(options.files[1]))
+    {
+        std::fprintf(stderr, "zorve-cli diff: %s\n", DeviceCommandTexts::StdinTwice);
         return ExitUsage;
     }
     CDeviceSession session("diff");

@@ -2,11 +2,11 @@
 // "zorve-cli diff A.zrv B.zrv": the differences between two project files, with the device
 // library's compare that the desktop program's compare views show.
 
-#include <string>
-#include <vector>
+#include "CommandLine.h"
 
 namespace DiffCommand
 {
-int Run(const std::vector<std::string>& args);
+SCommandGrammar Grammar();
+int Run(const CCommandLine& line);
 extern const char* const Help;
 } // namespace DiffCommand

@@ -50,86 +50,61 @@ int Usage(const std::string& error)
     return ExitUsage;
 }
 
-// Takes teach's own options out of `args`; the connection options and the file stay for the
-// device options' parser. Before "--" only: after it every word is a file.
-bool TakeOwnOptions(std::vector<std::string>& args, STeachOptions& options, std::string& error)
+SCommandGrammar Grammar()
 {
-    std::vector<std::string> rest;
-    for (size_t i = 0; i < args.size(); ++i)
+    SCommandGrammar grammar = DeviceOptions::Grammar(FlagNone, 1);
+    grammar.options.push_back({"program", 0, "N"});
+    grammar.options.push_back({"index", 0, "I"});
+    grammar.options.push_back({"on", 0, nullptr});
+    grammar.options.push_back({"off", 0, nullptr});
+    grammar.options.push_back({"dry-run", 0, nullptr});
+    return grammar;
+}
+
+// Reads teach's own options; the connection options are the device options' business.
+bool ReadOwnOptions(const CCommandLine& line, STeachOptions& options, std::string& error)
+{
+    auto number = [&](const char* name, std::optional<int>& target, int high) -> bool
     {
-        const std::string& arg = args[i];
-        if (arg == "--")
-        {
-            rest.insert(rest.end(), args.begin() + static_cast<long>(i), args.end());
-            break;
-        }
-        const size_t equals = arg.find('=');
-        const std::string name = arg.substr(0, equals);
-        auto number = [&](std::optional<int>& target, int high) -> bool
-        {
-            std::string text;
-            if (equals != std::string::npos)
-                text = arg.substr(equals + 1);
-            else if (i + 1 < args.size())
-                text = args[++i];
-            else
-            {
-                error = name + " needs a value";
-                return false;
-            }
-            int value = 0;
-            if (!DeviceOptions::ParseNumber(text, 1, high, value))
-            {
-                error = name + " takes a number from 1 to " + std::to_string(high) + ", not \"" +
-                        text + "\"";
-                return false;
-            }
-            target = value;
+        const std::optional<std::string> text = line.Value(name);
+        if (!text)
             return true;
-        };
-        if (name == "--program")
+        int value = 0;
+        if (!DeviceOptions::ParseNumber(*text, 1, high, value))
         {
-            if (!number(options.program, 65535))
-                return false;
+            error = std::string("--") + name + " takes a number from 1 to " +
+                    std::to_string(high) + ", not \"" + *text + "\"";
+            return false;
         }
-        else if (name == "--index")
-        {
-            if (!number(options.index, 1 << 20))
-                return false;
-        }
-        else if (arg == "--on" || arg == "--off")
-        {
-            const bool on = arg == "--on";
-            if (options.onValue.has_value() && *options.onValue != on)
-            {
-                error = "give either --on or --off, not both";
-                return false;
-            }
-            options.onValue = on;
-        }
-        else if (arg == "--dry-run")
-            options.dryRun = true;
-        else
-            rest.push_back(arg);
+        target = value;
+        return true;
+    };
+    if (!number("program", options.program, 65535) || !number("index", options.index, 1 << 20))
+        return false;
+    if (line.Has("on") && line.Has("off"))
+    {
+        error = "give either --on or --off, not both";
+        return false;
     }
+    if (line.Has("on") || line.Has("off"))
+        options.onValue = line.Has("on");
+    options.dryRun = line.Has("dry-run");
     if (!options.program || !options.index || !options.onValue)
     {
         error = "--program, --index and one of --on and --off are needed";
         return false;
     }
-    args = std::move(rest);
     return true;
 }
 
-int RunTeach(const std::vector<std::string>& arguments)
+int RunTeach(const CCommandLine& line)
 {
-    std::vector<std::string> args = arguments;
     STeachOptions teach;
     std::string error;
-    if (!TakeOwnOptions(args, teach, error))
+    if (!ReadOwnOptions(line, teach, error))
         return Usage(error);
     SDeviceOptions options;
-    if (!DeviceOptions::Parse(args, {FlagNone, 1}, options, error))
+    if (!DeviceOptions::Read(line, {FlagNone, 1}, options, error))
         return Usage(error);
     const std::string& path = options.files[0];
 
@@ -205,7 +180,7 @@ int RunTeach(const std::vector<std::string>& arguments)
 }
 
 const CliCommand g_commands[] = {
-    {"teach", AnyArgumentCount, "teach FILE.zrv --program N --index I (--on|--off)",
+    {"teach", Grammar(), "teach FILE.zrv --program N --index I (--on|--off)",
      "take a setpoint's on or off value from the shaft's position", Help, RunTeach},
 };
 } // namespace

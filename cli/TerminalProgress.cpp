@@ -1,8 +1,8 @@
 #include "TerminalProgress.h"
 
+#include "Console.h"
+
 #include <algorithm>
-#include <sys/ioctl.h>
-#include <unistd.h>
 
 namespace
 {
@@ -14,6 +14,8 @@ constexpr size_t BarExtra = 3 + 5; // brackets and space, then " 100%"
 
 CTerminalProgress::CTerminalProgress(std::FILE* out, bool enabled) : m_out(out), m_bEnabled(enabled)
 {
+    if (m_bEnabled)
+        m_bEnabled = Console::EnableEscapes(m_out);
 }
 
 CTerminalProgress::~CTerminalProgress()
@@ -23,7 +25,7 @@ CTerminalProgress::~CTerminalProgress()
 
 bool CTerminalProgress::IsTerminal(std::FILE* stream)
 {
-    return isatty(fileno(stream)) == 1;
+    return Console::IsTerminal(stream);
 }
 
 void CTerminalProgress::SetEnabled(bool enabled)
@@ -31,7 +33,7 @@ void CTerminalProgress::SetEnabled(bool enabled)
     std::lock_guard lock(m_mutex);
     if (!enabled)
         ClearLocked();
-    m_bEnabled = enabled && IsTerminal(m_out);
+    m_bEnabled = enabled && IsTerminal(m_out) && Console::EnableEscapes(m_out);
 }
 
 void CTerminalProgress::SetAction(const std::string& action)
@@ -134,10 +136,8 @@ std::string CTerminalProgress::Render(size_t columns) const
 
 size_t CTerminalProgress::Columns() const
 {
-    winsize size{};
-    if (ioctl(fileno(m_out), TIOCGWINSZ, &size) == 0 && size.ws_col > 0)
-        return size.ws_col;
-    return DefaultColumns;
+    const size_t columns = Console::Columns(m_out);
+    return columns > 0 ? columns : DefaultColumns;
 }
 
 void CTerminalProgress::DrawLocked()

@@ -30,8 +30,6 @@ inline constexpr const char* HelpPrint =
 
 inline constexpr const char* SameFile = "the output file is the input file: ";
 inline constexpr const char* MissingPdf = "--pdf OUT.pdf is required";
-inline constexpr const char* UnknownOption = "unknown option: ";
-inline constexpr const char* MissingValue = "missing value after ";
 inline constexpr const char* BadProgramNumber = "not a program number: ";
 inline constexpr const char* NoSuchProgram = "Enter a Valid Program Number";
 inline constexpr const char* NothingToPrint = "nothing to print: ";

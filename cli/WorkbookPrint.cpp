@@ -4,8 +4,10 @@
 #include "CliTexts.h"
 #include "Commands.h"
 #include "ProjectIo.h"
+#include "StandardStreams.h"
 #include "WorkbookCliTexts.h"
 #include "ZORVEApp.h"
+#include "file/ProjectFile.h"
 #include "report/ReportPrinter.h"
 
 #include <QGuiApplication>
@@ -27,7 +29,8 @@ const char* const kCommand = "print";
 
 int Usage(const std::string& message)
 {
-    std::fprintf(stderr, "zorve-cli %s: %s\n%s", kCommand, message.c_str(), WorkbookCliTexts::HelpPrint);
+    std::fprintf(stderr, "zorve-cli %s: %s\nRun \"zorve-cli %s --help\" for its options.\n",
+                 kCommand, message.c_str(), kCommand);
     return ExitUsage;
 }
 
@@ -73,72 +76,39 @@ std::unique_ptr<QGuiApplication> MakeGuiApplication()
 
 namespace WorkbookPrint
 {
-bool LoadProject(const char* command, const std::string& path)
+SCommandGrammar Grammar()
 {
-    std::string error;
-    std::vector<std::string> warnings;
-    if (auto* messages = dynamic_cast<CCapturingMessageService*>(&theApp.GetMessageService()))
-        messages->Clear();
-    if (!ProjectIo::Load(path, error, warnings))
-    {
-        std::fprintf(stderr, "zorve-cli %s: %s\n", command, error.c_str());
-        return false;
-    }
-    for (const std::string& warning : warnings)
-        std::fprintf(stderr, "zorve-cli %s: %s%s\n", command, CliTexts::Warning, warning.c_str());
-    return warnings.empty();
+    SCommandGrammar grammar;
+    grammar.options = {{"pdf", 0, "OUT.pdf"},
+                       {"program", 0, "N"},
+                       {"no-system", 0, nullptr},
+                       {"no-graphics", 0, nullptr}};
+    grammar.minOperands = 1;
+    grammar.maxOperands = 1;
+    return grammar;
 }
 
-int Run(const std::vector<std::string>& args)
+int Run(const CCommandLine& line)
 {
-    std::string input;
-    std::string pdf;
+    const std::string& input = line.Operands()[0];
+    const std::string pdf = line.Value("pdf").value_or("");
     SReportOptions options;
-    for (size_t i = 0; i < args.size(); ++i)
+    if (const auto program = line.Value("program"))
     {
-        const std::string& arg = args[i];
-        if (arg == "--pdf" || arg == "--program")
-        {
-            if (i + 1 >= args.size())
-                return Usage(WorkbookCliTexts::MissingValue + arg);
-            const std::string& value = args[++i];
-            if (arg == "--pdf")
-            {
-                pdf = value;
-            }
-            else
-            {
-                if (!ParseNumber(value, options.programNumber))
-                    return Usage(WorkbookCliTexts::BadProgramNumber + value);
-                options.allPrograms = false;
-            }
-        }
-        else if (arg == "--no-system")
-        {
-            options.systemAttributes = false;
-        }
-        else if (arg == "--no-graphics")
-        {
-            options.graphics = false;
-        }
-        else if (arg.rfind("--", 0) == 0 || !input.empty())
-        {
-            return Usage(WorkbookCliTexts::UnknownOption + arg);
-        }
-        else
-        {
-            input = arg;
-        }
+        if (!ParseNumber(*program, options.programNumber))
+            return Usage(WorkbookCliTexts::BadProgramNumber + *program);
+        options.allPrograms = false;
     }
-    if (input.empty())
-        return Usage(CliTexts::WrongArguments);
+    options.systemAttributes = !line.Has("no-system");
+    options.graphics = !line.Has("no-graphics");
     if (pdf.empty())
         return Usage(WorkbookCliTexts::MissingPdf);
 
     namespace fs = std::filesystem;
     std::error_code ec;
-    if (fs::equivalent(input, pdf, ec) ||
-        fs::absolute(input, ec).lexically_normal() == fs::absolute(pdf, ec).lexically_normal())
+    if (!StandardStreams::IsDash(input) && !StandardStreams::IsDash(pdf) &&
+        (fs::equivalent(input, pdf, ec) ||
+         fs::absolute(input, ec).lexically_normal() == fs::absolute(pdf, ec).lexically_normal()))
     {
         return Fail(WorkbookCliTexts::SameFile + pdf);
     }
@@ -147,7 +117,11 @@ int Run(const std::vector<std::string>& args)
 
     std::unique_ptr<QGuiApplication> app = MakeGuiApplication();
     // The PDF is made beside the target and renamed over it only when complete.
-    const fs::path target = fs::path(pdf);
+    std::string error;
+    CStagedOutput output;
+    if (!output.Open(pdf, error))
+        return Fail(error);
+    const fs::path target = fs::path(output.Path());
     const fs::path folder = target.has_parent_path() ? target.parent_path() : fs::path(".");
     std::string temp = (folder / ("." + target.filename().string() + ".XXXXXX")).string();
     const int fd = mkstemp(temp.data());
@@ -165,7 +139,6 @@ int Run(const std::vector<std::string>& args)
     fchmod(fd, 0666 & ~mask);
     close(fd);
     bool ok = false;
-    std::string error;
     {
         QPdfWriter writer(QString::fromLocal8Bit(temp.c_str()));
         writer.setTitle(QStringLiteral("DRAXO Programs / SetPoint Details"));
@@ -186,6 +159,8 @@ int Run(const std::vector<std::string>& args)
         fs::remove(temp, ec);
         return Fail(WorkbookCliTexts::PdfFailed + pdf);
     }
+    if (!output.Finish(error))
+        return Fail(error);
     return ExitOk;
 }
 } // namespace WorkbookPrint

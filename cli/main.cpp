@@ -1,10 +1,10 @@
 // zorve-cli: the project model without a GUI, for scripts, tests and a quick look at a project.
 #include "CliTexts.h"
+#include "CommandLine.h"
 #include "Commands.h"
 #include "ZorveVersion.h"
 
 #include <cstdio>
-#include <cstring>
 #include <exception>
 #include <new>
 #include <string>
@@ -12,9 +12,33 @@
 
 namespace
 {
-bool IsHelp(const char* arg)
+int PrintVersion()
 {
-    return std::strcmp(arg, "--help") == 0 || std::strcmp(arg, "-h") == 0;
+    std::printf("%s%s\n", CliTexts::VersionName, ZORVE_VERSION);
+    return ExitOk;
+}
+
+int UsageError(const std::string& prefix, const std::string& error, const std::string& hint)
+{
+    std::fprintf(stderr, "%s: %s\n%s\n", prefix.c_str(), error.c_str(), hint.c_str());
+    return ExitUsage;
+}
+
+// The words before the command: only -h/--help and -V/--version mean anything there.
+int RunWithoutCommand(const std::vector<std::string>& args)
+{
+    CCommandLine line;
+    std::string error;
+    SCommandGrammar grammar;
+    grammar.maxOperands = SCommandGrammar::Unbounded;
+    if (!line.Parse(args, grammar, error))
+        return UsageError("zorve-cli", error, CliTexts::SeeHelp);
+    if (line.Help())
+    {
+        std::fputs(UsageText().c_str(), stdout);
+        return ExitOk;
+    }
+    return PrintVersion();
 }
 } // namespace
 
@@ -25,60 +49,47 @@ int main(int argc, char** argv)
         std::fputs(UsageText().c_str(), stderr);
         return ExitUsage;
     }
-    if (IsHelp(argv[1]))
-    {
-        std::fputs(UsageText().c_str(), stdout);
-        return ExitOk;
-    }
-    if (std::strcmp(argv[1], "--version") == 0)
-    {
-        std::printf("%s%s\n", CliTexts::VersionName, ZORVE_VERSION);
-        return ExitOk;
-    }
-    const CliCommand* command = FindCommand(argv[1]);
+    const std::string first = argv[1];
+    if (first.size() > 1 && first[0] == '-')
+        return RunWithoutCommand(std::vector<std::string>(argv + 1, argv + argc));
+    const CliCommand* command = FindCommand(first);
     if (command == nullptr)
+        return UsageError("zorve-cli", CliTexts::UnknownCommand + first, CliTexts::SeeHelp);
+    const std::string name = std::string("zorve-cli ") + command->name;
+    CCommandLine line;
+    std::string error;
+    if (!line.Parse(std::vector<std::string>(argv + 2, argv + argc), command->grammar, error))
+        return UsageError(name, error,
+                          "Run \"" + name + " --help\" for its options and arguments.");
+    if (line.Help())
     {
-        std::fprintf(stderr, "zorve-cli: %s%s\n%s\n", CliTexts::UnknownCommand, argv[1],
-                     CliTexts::SeeHelp);
-        return ExitUsage;
+        std::fputs(command->help, stdout);
+        return ExitOk;
     }
-    std::vector<std::string> args(argv + 2, argv + argc);
-    for (const std::string& arg : args)
-    {
-        if (IsHelp(arg.c_str()))
-        {
-            std::fputs(command->help, stdout);
-            return ExitOk;
-        }
-    }
-    if (command->argumentCount != AnyArgumentCount && args.size() != command->argumentCount)
-    {
-        std::fprintf(stderr, "zorve-cli %s: %s\n%s", command->name, CliTexts::WrongArguments,
-                     command->help);
-        return ExitUsage;
-    }
+    if (line.Version())
+        return PrintVersion();
     InstallCliServices();
     int result = ExitFailed;
     // Whatever a command did not handle itself still ends as a failure with a reason, never as an
     // abort.
     try
     {
-        result = command->run(args);
+        result = command->run(line);
     }
     catch (const std::bad_alloc&)
     {
-        std::fprintf(stderr, "zorve-cli %s: %s\n", command->name, CliTexts::OutOfMemory);
+        std::fprintf(stderr, "%s: %s\n", name.c_str(), CliTexts::OutOfMemory);
         return ExitFailed;
     }
     catch (const std::exception& e)
     {
-        std::fprintf(stderr, "zorve-cli %s: %s%s\n", command->name, CliTexts::Aborted, e.what());
+        std::fprintf(stderr, "%s: %s%s\n", name.c_str(), CliTexts::Aborted, e.what());
         return ExitFailed;
     }
     // A full disk or a closed pipe behind stdout must not look like success.
     if (std::fflush(stdout) != 0 || std::ferror(stdout))
     {
-        std::fprintf(stderr, "zorve-cli %s: %sstdout\n", command->name, CliTexts::CannotWrite);
+        std::fprintf(stderr, "%s: %sstdout\n", name.c_str(), CliTexts::CannotWrite);
         return ExitFailed;
     }
     return result;

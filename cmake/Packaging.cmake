@@ -20,6 +20,15 @@ if(ZORVE_MAN_PAGES)
     install(FILES ${ZORVE_MAN_PAGES} DESTINATION ${CMAKE_INSTALL_MANDIR}/man1 COMPONENT Program)
 endif()
 
+# bash-completion loads a command's completion by the command's name; one script serves both.
+foreach(program zorve-cli draxo-sim)
+    if(TARGET ${program})
+        install(FILES ${PROJECT_SOURCE_DIR}/packaging/completion/zorve-cli.bash
+                DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions RENAME ${program}
+                COMPONENT Program)
+    endif()
+endforeach()
+
 set(CPACK_PACKAGE_NAME zorve)
 set(CPACK_PACKAGE_VENDOR "DRAXO")
 set(CPACK_PACKAGE_CONTACT "ZORVE maintainers <zorve@localhost>")

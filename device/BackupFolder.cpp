@@ -65,6 +65,16 @@ int ProgramCount(const std::string& path)
 
 std::string DefaultFolder(std::string& error)
 {
+#if defined(_WIN32)
+    // Where the desktop program's data location is on Windows: %LOCALAPPDATA%\DRAXO\1.0.
+    const char* local = std::getenv("LOCALAPPDATA");
+    if (local == nullptr || local[0] == '\0')
+    {
+        error = BackupText::NoHome;
+        return {};
+    }
+    return std::string(local) + "\\DRAXO\\1.0\\backups";
+#else
     // Exactly the desktop program's data location, so both find the same backups: the
     // variable is taken as it stands (also relative, and with a trailing slash), only an empty one
     // counts as unset.
@@ -83,6 +93,7 @@ std::string DefaultFolder(std::string& error)
         base = std::string(home) + "/.local/share";
     }
     return base + "/DRAXO/1.0/backups";
+#endif
 }
 
 std::string FileName(int group, int unit, std::time_t when, int sequence)

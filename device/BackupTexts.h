@@ -17,7 +17,11 @@ inline constexpr const char* ReadFailedReason =
 inline constexpr const char* KeepFailed =
     "The DRAXO's project could not be kept (%s); nothing was cleared or sent.";
 inline constexpr const char* CannotCreateFolder = "cannot create the backups folder %s: %s";
+#if defined(_WIN32)
+inline constexpr const char* NoHome = "LOCALAPPDATA is not set";
+#else
 inline constexpr const char* NoHome = "neither XDG_DATA_HOME nor HOME is set";
+#endif
 inline constexpr const char* ProgramsLeftOut =
     "%d program(s) of the DRAXO cannot be kept in a project file";
 inline constexpr const char* ProgramDamaged = "program image %d is damaged";

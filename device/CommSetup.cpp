@@ -6,7 +6,15 @@
 #include "TextUtil.h"
 #include "ZORVEApp.h"
 
+#if defined(_WIN32)
+#include <ws2tcpip.h>
+// Win32's profile functions are macros of the same names as theApp's.
+#undef GetProfileInt
+#undef GetProfileString
+#undef WriteProfileString
+#else
 #include <arpa/inet.h>
+#endif
 #include <cctype>
 #include <cstring>
 #include <ctime>

@@ -3,7 +3,6 @@
 #include "DeviceTexts.h"
 #include "MessageService.h"
 
-#include <poll.h>
 #include <thread>
 
 struct CDeviceSequence::SThreadWork
@@ -24,8 +23,7 @@ CDeviceSequence::~CDeviceSequence()
         Cancel();
         while (IsRunning())
         {
-            pollfd p{GetWakeFd(), POLLIN, 0};
-            ::poll(&p, 1, 100);
+            WaitWake(100);
             m_link.DrainWake();
             Step();
         }
@@ -80,8 +78,7 @@ ESequenceResult CDeviceSequence::Run()
         return m_eResult;
     while (IsRunning())
     {
-        pollfd p{GetWakeFd(), POLLIN, 0};
-        ::poll(&p, 1, PollTimeoutMs());
+        WaitWake(PollTimeoutMs());
         Poll();
     }
     return m_eResult;

@@ -5,7 +5,8 @@
 // Driving a sequence:
 //  - command line and tests:  seq.Run();            // blocks until it ends, returns the result
 //  - event loop (Qt):         seq.Start();
-//                             QSocketNotifier on seq.GetWakeFd() (Read) -> seq.Poll();
+//                             QSocketNotifier on seq.GetWakeFd() (Read), or a notice posted by the link's
+//                             wake listener -> seq.Poll();
 //                             a single-shot timer of seq.PollTimeoutMs() when that is >= 0
 //                               -> seq.Poll();
 //                             the observer's OnFinished tells the end.
@@ -46,7 +47,11 @@ public:
     ESequenceResult Run();
     void Cancel();
 
+#if !defined(_WIN32)
     int GetWakeFd() const { return m_link.GetWakeFd(); }
+#endif
+    // Sleeps until the link is woken or the time passes (-1: no limit).
+    bool WaitWake(int nTimeoutMs) const { return m_link.WaitWake(nTimeoutMs); }
     // Milliseconds until the sequence wants Poll() without a wake-up (a paced monitor), -1 never.
     int PollTimeoutMs() const;
 

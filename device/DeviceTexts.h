@@ -20,9 +20,14 @@ inline constexpr const char* PortNotSerial = "%s is not a serial port.";
 
 // Port names.
 inline constexpr const char* PortNameEmpty = "No port given.";
+#if defined(_WIN32)
+inline constexpr const char* PortNameBad =
+    "\"%s\" is no port: give COM1 to COM256, or tcp:HOST:PORT.";
+#else
 inline constexpr const char* PortNameBad =
     "\"%s\" is no port: give COM1 to COM4, a serial device path such as /dev/ttyUSB0, or "
     "tcp:HOST:PORT.";
+#endif
 inline constexpr const char* PortNameBadTcp =
     "\"%s\" is no TCP port: give tcp:HOST:PORT with a port from 1 to 65535.";
 inline constexpr const char* PortEthernet = "Ethernet";

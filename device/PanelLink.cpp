@@ -8,12 +8,18 @@
 
 #include "DRAXOComm/TextProgressCtrl.h"
 
+#if defined(_WIN32)
+#include <ws2tcpip.h>
+// Win32's profile functions are macros of the same names as theApp's.
+#undef GetProfileInt
+#undef GetProfileString
+#undef WriteProfileString
+#else
 #include <arpa/inet.h>
+#endif
 #include <cerrno>
 #include <chrono>
 #include <cstring>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 namespace
 {
@@ -38,28 +44,18 @@ bool ParseDottedQuad(const std::string& text, std::uint8_t bytes[4])
 
 CPanelLink::CPanelLink()
 {
-    m_nWakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
-    const int fd = m_nWakeFd;
-    m_comm.SetDoneCallback(
-        [fd]
-        {
-            const std::uint64_t one = 1;
-            if (fd >= 0)
-                (void)!::write(fd, &one, sizeof one);
-        });
+    m_comm.SetDoneCallback([this] { Wake(); });
     SetThroughMaster(true);
     Reset();
 }
 
 CPanelLink::~CPanelLink()
 {
-    // The worker calls back into the wake descriptor; it must have ended before that closes.
+    // The worker calls back into the wake signal; it must have ended before that goes.
     if (m_comm.HasWorker())
         m_comm.AbortCommunication();
     m_comm.TerminateThread();
     m_comm.SetDoneCallback(nullptr);
-    if (m_nWakeFd >= 0)
-        ::close(m_nWakeFd);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -429,16 +425,14 @@ bool CPanelLink::RunBlocking(std::uint8_t byCode, const std::uint8_t* pData,
 
 void CPanelLink::Wake()
 {
-    const std::uint64_t one = 1;
-    if (m_nWakeFd >= 0)
-        (void)!::write(m_nWakeFd, &one, sizeof one);
+    m_wake.Raise();
+    if (m_pfnWakeListener)
+        m_pfnWakeListener();
 }
 
 void CPanelLink::DrainWake()
 {
-    std::uint64_t value = 0;
-    if (m_nWakeFd >= 0)
-        (void)!::read(m_nWakeFd, &value, sizeof value);
+    m_wake.Clear();
 }
 
 bool CPanelLink::Acquire(const void* pOwner)

@@ -6,8 +6,9 @@
 //  - blocking: every operation below (GetInfo, ClearMemory, ...) returns when the reply is in;
 //    the calling thread sleeps meanwhile (the command line and tests);
 //  - from an event loop: BeginRequest, then EndRequest once IsRequestFinished says so. The link's
-//    wake descriptor (GetWakeFd) becomes readable when the worker finishes, so a QSocketNotifier
-//    or poll() can wait for it. The sequence classes (DeviceSequence.h) do this for the dialogs.
+//    wake signal is raised when the worker finishes: a loop sleeps in WaitWake, or has a wake
+//    listener post it a notice, or (POSIX) watches GetWakeFd with a QSocketNotifier or poll().
+//    The sequence classes (DeviceSequence.h) do this for the dialogs.
 // Status messages go through theApp's message service, always on the thread that calls the link.
 
 #include "DeviceInfo.h"
@@ -15,10 +16,12 @@
 #include "PortName.h"
 
 #include "DRAXOComm/SerialComm.h"
+#include "DRAXOComm/WakeSignal.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -113,8 +116,18 @@ public:
     bool EndRequest(bool bQuiet = false);
     const std::uint8_t* GetReplyData() const { return m_byReply; }
     std::uint32_t GetReplyLength() const { return m_dwReplyLen; }
+#if !defined(_WIN32)
     // Readable while a finished request (or Wake) has not been drained.
-    int GetWakeFd() const { return m_nWakeFd; }
+    int GetWakeFd() const { return static_cast<int>(m_wake.Native()); }
+#endif
+    // Sleeps until a request finished or Wake was called since the last DrainWake, or until the
+    // time passes (-1: no limit); true when woken.
+    bool WaitWake(int nTimeoutMs) const { return m_wake.Wait(nTimeoutMs); }
+    // Called, on whichever thread wakes the link (the worker's, or Wake's caller), each time the
+    // link is woken: an event loop posts itself a notice there. Set it while no request runs.
+    void SetWakeListener(std::function<void()> pfn) { m_pfnWakeListener = std::move(pfn); }
+    // What WaitWake sleeps on, for a stop that must end the wait as well (it raises it).
+    const CWakeSignal& WakeSignal() const { return m_wake; }
     void Wake();
     void DrainWake();
 
@@ -165,7 +178,8 @@ private:
     void Fail(std::uint32_t dwStatus, const char* pszBox = nullptr);
     std::string SelectedDevice() const;
 
-    int m_nWakeFd = -1;
+    CWakeSignal m_wake;
+    std::function<void()> m_pfnWakeListener;
     std::atomic<bool> m_bRequestRunning{false};
     std::vector<std::uint8_t> m_request;
     std::uint8_t m_byReply[REPLY_MAX + 1] = {};

@@ -93,7 +93,3 @@ std::vector<SSerialPort> ListSerialPorts(const std::string& sysClassTty, const s
     return ports;
 }
 
-std::vector<SSerialPort> ListSerialPorts()
-{
-    return ListSerialPorts("/sys/class/tty", "/dev");
-}

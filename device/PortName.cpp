@@ -85,6 +85,29 @@ bool ParsePortName(const std::string& text, SPortName& portName, std::string& er
         portName.wTcpPort = static_cast<std::uint16_t>(number);
         return true;
     }
+#if defined(_WIN32)
+    // Windows numbers its serial ports up to COM256; past COM4 (the ports the settings keep by
+    // number) a port is kept as its device name, \\.\COMn, which reaches every one of them.
+    if (text.size() >= 4 && text.size() <= 6 && EqualsNoCase(text.substr(0, 3), "COM") &&
+        text.find_first_not_of("0123456789", 3) == std::string::npos && text[3] != '0')
+    {
+        const int n = std::stoi(text.substr(3));
+        if (n >= 1 && n <= 256)
+        {
+            portName = SPortName{};
+            portName.eKind = EPortKind::Device;
+            portName.strDevice = "\\\\.\\COM" + std::to_string(n);
+            return true;
+        }
+    }
+    if (text.rfind("\\\\.\\", 0) == 0)
+    {
+        portName = SPortName{};
+        portName.eKind = EPortKind::Device;
+        portName.strDevice = text;
+        return true;
+    }
+#endif
     // A path names a device; a bare word such as "ttyUSB0" or "COM9" is more likely a typing
     // mistake than a file in the current folder.
     if (text[0] == '/' || text.rfind("./", 0) == 0 || text.rfind("../", 0) == 0)

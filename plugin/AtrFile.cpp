@@ -7,6 +7,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#if defined(_WIN32)
+#include <io.h>
+// Windows opens no pipes by file name here, so nothing can block; the bytes are read as they are
+// (binary), and children do not inherit the file.
+#define O_NONBLOCK 0
+#define O_CLOEXEC (_O_NOINHERIT | _O_BINARY)
+#endif
+
 namespace
 {
 // Opens for reading without blocking on a pipe and refuses anything but a regular file.

@@ -14,8 +14,13 @@ inline constexpr const char* kHelpFile = "ZORVE.hlp";
 inline constexpr const char* kHelpFileX = "ZORVE_X.hlp";
 
 // File names of the plug-in and its resource library on this platform.
+#if defined(_WIN32)
+inline constexpr const char* kPluginFile = "Brelix_DRAXO.dll";
+inline constexpr const char* kResourceFile = "Brelix_DRAXO_Res.dll";
+#else
 inline constexpr const char* kPluginFile = "Brelix_DRAXO.so";
 inline constexpr const char* kResourceFile = "Brelix_DRAXO_Res.so";
+#endif
 
 // Shown when a resource library cannot be taken; these never come from a resource library.
 inline constexpr const char* kCannotLoadOwn = "Unable to load Brelix_DRAXO.dll";

@@ -8,10 +8,11 @@ PACKAGES=(
     libgtest-dev libgmock-dev libbenchmark-dev
     nlohmann-json3-dev
     qt6-base-dev libgl-dev
-    libxlsxwriter-dev libfreexl-dev libzip-dev libpugixml-dev
+    libxlsxwriter-dev libfreexl-dev libzip-dev libexpat1-dev
     xvfb xauth xfonts-base fonts-liberation2 fonts-dejavu-core
     poppler-utils python3 python3-openpyxl
     desktop-file-utils appstream dpkg-dev fakeroot file groff-base shared-mime-info libxml2-utils
+    lintian bash-completion
 )
 
 SUDO=""

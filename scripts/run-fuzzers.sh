@@ -1,15 +1,17 @@
 #!/usr/bin/env bash
-# Builds the libFuzzer targets of the project core and the device link (parts app, exchange and
-# comm) with clang, ASan and UBSan in build-fuzz/ and runs each one for FUZZ_SECONDS (default 30)
-# on a copy of its seed corpus. Any crash, hang, leak or sanitizer report fails the script and
-# leaves the input that caused it in build-fuzz/artifacts/<target>/.
+# Builds the libFuzzer targets of the project core, the workbook readers, the settings file and
+# the device link (parts app, exchange and comm) with clang, ASan and UBSan in build-fuzz/ and runs
+# each one for FUZZ_SECONDS (default 30) on a copy of its seed corpus. Any crash, hang, leak or
+# sanitizer report fails the script and leaves the input that caused it in
+# build-fuzz/artifacts/<target>/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
 BUILD_DIR=${FUZZ_BUILD_DIR:-build-fuzz}
 SECONDS_PER_TARGET=${FUZZ_SECONDS:-30}
 JOBS=${JOBS:-$(nproc)}
-TARGETS=(fuzz_project_file fuzz_csv_import fuzz_program_image fuzz_firmware_file fuzz_comm_reply)
+TARGETS=(fuzz_project_file fuzz_csv_import fuzz_program_image fuzz_firmware_file fuzz_comm_reply
+    fuzz_workbook_xlsx fuzz_workbook_xls fuzz_settings_file)
 SANITIZE="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer"
 
 CLANG=${CLANG:-clang}

@@ -4,9 +4,11 @@
 #   2. the tests that skip themselves as root, again as an unprivileged user (root only);
 #   3. the whole suite once more under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/);
 #   4. the device-link and device-operation suites under ThreadSanitizer (build-tsan/);
-#   5. the fuzz targets for a short while each (build-fuzz/).
+#   5. the fuzz targets for a short while each (build-fuzz/);
+#   6. the Windows programs, cross-built with mingw-w64 and checked under Wine (build-windows/).
 # Every stage runs even when an earlier one failed, so one run shows every fault; the script fails
-# when any stage did. ZORVE_SKIP_SANITIZERS=1 skips stages 3 and 4, ZORVE_SKIP_FUZZ=1 stage 5.
+# when any stage did. ZORVE_SKIP_SANITIZERS=1 skips stages 3 and 4, ZORVE_SKIP_FUZZ=1 stage 5,
+# ZORVE_SKIP_WINDOWS=1 stage 6.
 set -uo pipefail
 cd "$(dirname "$0")/.."
 
@@ -95,6 +97,12 @@ if [ -x scripts/run-fuzzers.sh ] && [ "${ZORVE_SKIP_FUZZ:-0}" != 1 ]; then
     run_stage "Fuzz targets" ./scripts/run-fuzzers.sh
 else
     heading "Fuzz targets skipped (ZORVE_SKIP_FUZZ=1)"
+fi
+
+if [ -x scripts/test-windows.sh ] && [ "${ZORVE_SKIP_WINDOWS:-0}" != 1 ]; then
+    run_stage "Windows programs under Wine" ./scripts/test-windows.sh
+else
+    heading "Windows programs skipped (ZORVE_SKIP_WINDOWS=1)"
 fi
 
 heading "Summary"

@@ -54,7 +54,11 @@ bool InitialMemory(const SOptions& options, SDeviceMemory& memory, std::string& 
 
 bool MakeFolder(const std::string& path, std::string& error)
 {
+#if defined(_WIN32)
+    if (::mkdir(path.c_str()) == 0 || errno == EEXIST)
+#else
     if (::mkdir(path.c_str(), 0777) == 0 || errno == EEXIST)
+#endif
     {
         struct stat st;
         if (::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode))

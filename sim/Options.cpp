@@ -2,6 +2,8 @@
 
 #include "Texts.h"
 
+#include "CommandLine.h"
+
 #include <algorithm>
 #include <charconv>
 #include <cstring>
@@ -209,19 +211,31 @@ bool ParseOptions(int argc, char** argv, SOptions& o, std::string& error)
         {"--io-step", integer(o.io.nStep, INT32_MIN, INT32_MAX)},
     };
 
-    for (int i = 1; i < argc; ++i)
+    // Endpoints, stations and faults add up; every other option is given at most once.
+    SCommandGrammar grammar;
+    for (const auto& [name, setter] : withValue)
     {
-        std::string arg = argv[i];
-        if (arg == "--help" || arg == "-h")
-        {
-            o.bHelp = true;
-            return true;
-        }
-        if (arg == "--version")
-        {
-            o.bVersion = true;
-            return true;
-        }
+        const bool repeatable =
+            name == "--tcp" || name == "--pty" || name == "--station" || name == "--fault";
+        grammar.options.push_back({name.substr(2), 0, "VALUE", repeatable});
+    }
+    grammar.options.push_back({"master", 0, nullptr});
+    grammar.options.push_back({"exit-with-stdin", 0, nullptr});
+    std::vector<std::string> args;
+    for (int i = 1; i < argc; ++i)
+        args.emplace_back(argv[i]);
+    CCommandLine line;
+    if (!line.Parse(args, grammar, error))
+        return false;
+    if (line.Help() || line.Version())
+    {
+        o.bHelp = line.Help();
+        o.bVersion = !line.Help();
+        return true;
+    }
+    for (const SOptionUse& use : line.Uses())
+    {
+        const std::string arg = "--" + use.name;
         if (arg == "--master")
         {
             o.bMaster = true;
@@ -232,35 +246,12 @@ bool ParseOptions(int argc, char** argv, SOptions& o, std::string& error)
             o.bExitWithStdin = true;
             continue;
         }
-        std::string value;
-        bool inlineValue = false;
-        if (auto eq = arg.find('='); arg.rfind("--", 0) == 0 && eq != std::string::npos)
-        {
-            value = arg.substr(eq + 1);
-            arg = arg.substr(0, eq);
-            inlineValue = true;
-        }
-        auto it = withValue.find(arg);
-        if (it == withValue.end())
-        {
-            error = texts::kUnknownOption + arg;
-            return false;
-        }
-        if (!inlineValue)
-        {
-            if (i + 1 >= argc)
-            {
-                error = texts::kMissingValue + arg;
-                return false;
-            }
-            value = argv[++i];
-        }
-        if (!it->second(value))
+        if (!withValue.at(arg)(use.value))
         {
             if (arg == "--fault")
-                error = texts::kBadFault + value;
+                error = texts::kBadFault + use.value;
             else
-                error = std::string(texts::kBadValue) + arg + ": " + value;
+                error = std::string(texts::kBadValue) + arg + ": " + use.value;
             return false;
         }
     }

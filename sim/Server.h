@@ -16,7 +16,8 @@ namespace draxosim
 // The endpoints and the one-thread event loop that moves their bytes. Nothing in the loop blocks:
 // replies wait in a queue of their connection until they are due and the client takes them, so a
 // client that does not read holds up nobody but itself. Every wait sleeps in poll() and ends at
-// once when SIGTERM or SIGINT arrives.
+// once when SIGTERM or SIGINT arrives (on Windows: in WSAPoll, and Ctrl-C ends it within a tenth of
+// a second; TCP only there, no pseudo-terminals).
 class CServer
 {
 public:
@@ -72,6 +73,8 @@ private:
     // else one that has finished its exchanges; never one with a request waiting or replies
     // under way. False when there is none.
     bool MakeRoom();
+    // The choosing half of MakeRoom, the same on every system: closes the connection chosen.
+    bool CloseIdlest();
     // One read, so that a client that never stops sending cannot hold the loop or fill memory.
     // False when the connection failed and is to be closed.
     bool ReadStream(SStream& stream);

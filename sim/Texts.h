@@ -104,8 +104,10 @@ Other:
   --exit-with-stdin      end (as on SIGTERM) when standard input reaches its end, so that a parent
                          that dies without stopping the simulator takes it along: give it the read
                          end of a pipe whose write end only the parent holds
-  --help                 show this text and exit
-  --version              show the version and exit
+  -h, --help             show this text and exit
+  -V, --version          show the version and exit
+
+An option's value follows it as the next word or after '=' (--tcp=127.0.0.1:0).
 
 The device-side formats (acknowledgements, error numbers, program blocks, state and log files)
 are described in sim/README.md of the ZORVE sources.
@@ -115,8 +117,6 @@ inline constexpr const char* kVersionName = "draxo-sim ";
 inline constexpr const char* kUsageHint = "Try 'draxo-sim --help' for more information.";
 inline constexpr const char* kBadFault = "bad --fault value: ";
 inline constexpr const char* kNoEndpoint = "no endpoint: give --tcp HOST:PORT and/or --pty LINK";
-inline constexpr const char* kMissingValue = "missing value for ";
-inline constexpr const char* kUnknownOption = "unknown option: ";
 inline constexpr const char* kBadValue = "bad value for ";
 inline constexpr const char* kBadStateFile = "cannot read state file ";
 inline constexpr const char* kCannotWriteState = "cannot write state file ";

@@ -4,6 +4,7 @@
 #include "Crc16.h"
 #include "MessageService.h"
 #include "ProgramList.h"
+#include "Project.h"
 #include "RangeCheck.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
@@ -379,6 +380,11 @@ bool CProgram::SetScaleFactor(const std::string& text)
 
 bool CProgram::AddSetPoint(const CSetPoint& setPoint)
 {
+    return AddSetPoint(setPoint, theApp.m_project);
+}
+
+bool CProgram::AddSetPoint(const CSetPoint& setPoint, const CProject& project)
+{
     const uint32_t channel = setPoint.GetChannel();
     // A decoded or imported setpoint may name a channel that does not exist.
     if (!ValidChannel(channel))
@@ -394,7 +400,7 @@ bool CProgram::AddSetPoint(const CSetPoint& setPoint)
                                 AppText::AddOnePerChannelTail;
         return false;
     }
-    if (theApp.m_sysAttr.HasModZInput(channel) && m_setPoints.HasSetPointOn(channel))
+    if (project.m_sysAttr.HasModZInput(channel) && m_setPoints.HasSetPointOn(channel))
     {
         theApp.m_strLastError = AppText::AddModZOnePerChannel;
         return false;
@@ -406,7 +412,7 @@ bool CProgram::AddSetPoint(const CSetPoint& setPoint)
         theApp.m_strLastError = AppText::AddAboveScale;
         return false;
     }
-    if (!m_setPoints.AddSetPoint(setPoint, false))
+    if (!m_setPoints.AddSetPoint(setPoint, false, project))
     {
         AfxMessageBox(theApp.m_strLastError, MB_OK | MB_ICONSTOP);
         return false;
@@ -422,8 +428,13 @@ uint32_t CProgram::GetHeaderSize() const
 
 uint32_t CProgram::GetImageSize() const
 {
+    return GetImageSize(theApp.m_sysAttr);
+}
+
+uint32_t CProgram::GetImageSize(const CSystemAttributes& attr) const
+{
     return GetHeaderSize() + 10 +
-           static_cast<uint32_t>(m_setPoints.GetCount()) * theApp.m_sysAttr.GetSetPointEntrySize();
+           static_cast<uint32_t>(m_setPoints.GetCount()) * attr.GetSetPointEntrySize();
 }
 
 bool CProgram::CanBuildImage() const
@@ -447,9 +458,9 @@ bool CProgram::CanBuildImage() const
     return true;
 }
 
-void CProgram::EncodeHead(CByteWriter& out) const
+void CProgram::EncodeHead(CByteWriter& out, const CSystemAttributes& attr) const
 {
-    out.PutU32(GetImageSize());
+    out.PutU32(GetImageSize(attr));
     out.PutU8(0);
     out.PutU8(GetHeaderSize() + 1);
     out.PutU16(m_nNumber);
@@ -511,9 +522,14 @@ void CProgram::EncodeEntry(CByteWriter& out, const CSetPoint& setPoint, bool wid
 
 uint16_t CProgram::ComputeChecksum() const
 {
+    return ComputeChecksum(theApp.m_sysAttr);
+}
+
+uint16_t CProgram::ComputeChecksum(const CSystemAttributes& attr) const
+{
     CByteWriter image;
-    EncodeHead(image);
-    const bool wide = theApp.m_sysAttr.IsWide();
+    EncodeHead(image, attr);
+    const bool wide = attr.IsWide();
     for (const CSetPoint& setPoint : m_setPoints.Items())
     {
         EncodeEntry(image, setPoint, wide);
@@ -523,13 +539,18 @@ uint16_t CProgram::ComputeChecksum() const
 
 bool CProgram::EncodeImage(ByteString& image) const
 {
+    return EncodeImage(image, theApp.m_sysAttr);
+}
+
+bool CProgram::EncodeImage(ByteString& image, const CSystemAttributes& attr) const
+{
     if (!CanBuildImage())
     {
         return false;
     }
     CByteWriter out;
-    EncodeHead(out);
-    const bool wide = theApp.m_sysAttr.IsWide();
+    EncodeHead(out, attr);
+    const bool wide = attr.IsWide();
     for (const CSetPoint& setPoint : m_setPoints.Items())
     {
         EncodeEntry(out, setPoint, wide);
@@ -556,6 +577,11 @@ bool CProgram::SendBlock(IBlockSink& sink, CByteWriter& buffer, uint8_t& count)
 
 bool CProgram::SendImage(IBlockSink& sink)
 {
+    return SendImage(sink, theApp.m_sysAttr);
+}
+
+bool CProgram::SendImage(IBlockSink& sink, const CSystemAttributes& attr)
+{
     if (!CanBuildImage())
     {
         return false;
@@ -563,12 +589,12 @@ bool CProgram::SendImage(IBlockSink& sink)
     m_nPacketSeq = 0;
     m_bFirstPacket = 1;
     m_bLastPacket = 1;
-    const uint16_t checksum = ComputeChecksum();
-    const bool wide = theApp.m_sysAttr.IsWide();
-    const size_t entrySize = theApp.m_sysAttr.GetSetPointEntrySize();
+    const uint16_t checksum = ComputeChecksum(attr);
+    const bool wide = attr.IsWide();
+    const size_t entrySize = attr.GetSetPointEntrySize();
 
     CByteWriter buffer;
-    EncodeHead(buffer);
+    EncodeHead(buffer, attr);
     uint8_t count = 0;
     for (const CSetPoint& setPoint : m_setPoints.Items())
     {
@@ -590,6 +616,11 @@ bool CProgram::SendImage(IBlockSink& sink)
 }
 
 bool CProgram::DecodeImage(const uint8_t* data, size_t size)
+{
+    return DecodeImage(data, size, theApp.m_project);
+}
+
+bool CProgram::DecodeImage(const uint8_t* data, size_t size, const CProject& project)
 {
     Reset();
     // Cleared before anything can fail: an image that ends early must not leave the setpoints
@@ -629,14 +660,14 @@ bool CProgram::DecodeImage(const uint8_t* data, size_t size)
     {
         return false;
     }
-    const bool wide = theApp.m_sysAttr.IsWide();
+    const bool wide = project.m_sysAttr.IsWide();
     // The list puts a new setpoint before those with the same channel and on value; adding each
     // such run of the image back to front keeps the order the device holds.
     std::vector<CSetPoint> run;
     auto addRun = [&]
     {
         for (auto it = run.rbegin(); it != run.rend(); ++it)
-            AddSetPoint(*it);
+            AddSetPoint(*it, project);
         run.clear();
     };
     for (uint32_t i = 0; i < count; ++i)

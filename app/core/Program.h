@@ -11,6 +11,8 @@
 #include <string>
 
 class CProgramList;
+class CProject;
+class CSystemAttributes;
 
 class CProgram
 {
@@ -71,11 +73,16 @@ public:
     // The program-level rules (one per channel, ModZ, scale factor), then sorted insertion. When
     // the list itself refuses, shows the reason in a message box.
     bool AddSetPoint(const CSetPoint& setPoint);
+    // The same rules for a program of `project`: its ModZ channels and its size limit (the
+    // program's own scale factor either way). The form above is this one with the open project.
+    bool AddSetPoint(const CSetPoint& setPoint, const CProject& project);
     bool SetPointExists(const CSetPoint& setPoint) const { return m_setPoints.Exists(setPoint); }
 
     // Sizes of the device image.
     uint32_t GetHeaderSize() const; // 9 + name length (to a 0 byte) + 4 x compensated outputs
     uint32_t GetImageSize() const;  // header size + 10 + setpoints x 6 (or x 10)
+    // With the setpoint width of `attr` instead of the open project's.
+    uint32_t GetImageSize(const CSystemAttributes& attr) const;
 
     // Device image (checksum included). Refuses (false, reason in m_strLastError) a name longer
     // than 31 characters and setpoints on channels outside 1 .. 32.
@@ -85,11 +92,17 @@ public:
     uint16_t ComputeChecksum() const;
     // Sends the image as program-write blocks; true when every block was accepted.
     bool SendImage(IBlockSink& sink);
+    // The same three in the setpoint width of `attr` (the forms above use the open project's).
+    bool EncodeImage(ByteString& image, const CSystemAttributes& attr) const;
+    uint16_t ComputeChecksum(const CSystemAttributes& attr) const;
+    bool SendImage(IBlockSink& sink, const CSystemAttributes& attr);
     // Fills the program from a complete device image; setpoints go through AddSetPoint, and one
     // it refuses is left out. False when the bytes end before the image does (what was read so
     // far stays).
     bool DecodeImage(const uint8_t* data, size_t size);
     bool DecodeImage(const ByteString& image) { return DecodeImage(image.data(), image.size()); }
+    // For a program of `project`: its setpoint width, and its rules for each setpoint.
+    bool DecodeImage(const uint8_t* data, size_t size, const CProject& project);
 
     // Project file record.
     ByteString EncodeFile() const;
@@ -106,7 +119,7 @@ public:
 
 private:
     // The image head: length, 0, header size + 1, number, scale factor, name, mask, words, count.
-    void EncodeHead(CByteWriter& out) const;
+    void EncodeHead(CByteWriter& out, const CSystemAttributes& attr) const;
     void EncodeEntry(CByteWriter& out, const CSetPoint& setPoint, bool wide) const;
     bool SendBlock(IBlockSink& sink, CByteWriter& buffer, uint8_t& count);
     // The compensation flags as the 16-bit mask, and one output's on/off words, in the form that

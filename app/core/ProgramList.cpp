@@ -2,6 +2,7 @@
 
 #include "AppStrings.h"
 #include "Limits.h"
+#include "Project.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
 
@@ -242,6 +243,11 @@ bool CProgramList::IsDefined(uint32_t number, const std::string& name) const
 
 bool CProgramList::AddProgram(const CProgram& program)
 {
+    return AddProgram(program, theApp.m_project);
+}
+
+bool CProgramList::AddProgram(const CProgram& program, const CProject& project)
+{
     if (IsDefined(program.GetNumber(), program.GetName()))
     {
         return false;
@@ -251,7 +257,7 @@ bool CProgramList::AddProgram(const CProgram& program)
         theApp.m_strLastError = AppText::UnableToAddProgram;
         return false;
     }
-    if (!theApp.CanAdd(program.GetImageSize()))
+    if (!project.CanAdd(program.GetImageSize(project.m_sysAttr)))
     {
         theApp.m_strLastError = AppText::ProjectSizeLimit;
         return false;
@@ -366,9 +372,14 @@ bool CProgramList::HasSpeedSwitchOn(uint32_t channel) const
 
 uint32_t CProgramList::GetImageSizeTotal() const
 {
+    return GetImageSizeTotal(theApp.m_sysAttr);
+}
+
+uint32_t CProgramList::GetImageSizeTotal(const CSystemAttributes& attr) const
+{
     EnsureCache();
     return static_cast<uint32_t>(m_nBaseSizeTotal +
-                                 m_nSetPointTotal * theApp.m_sysAttr.GetSetPointEntrySize());
+                                 m_nSetPointTotal * attr.GetSetPointEntrySize());
 }
 
 bool CProgramList::SendAll(IBlockSink& sink,

@@ -13,6 +13,9 @@
 #include <unordered_map>
 #include <vector>
 
+class CProject;
+class CSystemAttributes;
+
 class CProgramList
 {
 public:
@@ -49,6 +52,8 @@ public:
     bool IsDefined(uint32_t number, const std::string& name) const;
     // IsDefined, the count limit and the project size limit, then appends a copy.
     bool AddProgram(const CProgram& program);
+    // The same with the size limit and the setpoint width of `project`, whose list this is.
+    bool AddProgram(const CProgram& program, const CProject& project);
     // Appends a copy without any check: for the clipboard, whose programs come from the project
     // and do not add to its size.
     void AppendCopy(const CProgram& program);
@@ -62,6 +67,8 @@ public:
 
     // Sum of the device-image sizes of all programs.
     uint32_t GetImageSizeTotal() const;
+    // With the setpoint width of `attr` instead of the open project's.
+    uint32_t GetImageSizeTotal(const CSystemAttributes& attr) const;
 
     // Sends every program; before each one `statusText` (when given) receives
     // "Sending program %d / %d". A refused program leaves "Error while sending program %d".

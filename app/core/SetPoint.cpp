@@ -9,13 +9,6 @@
 
 #include <algorithm>
 
-namespace
-{
-int SelectedMaxAngle()
-{
-    return MaxAngleFor(theApp.GetSelectedProgramScaleFactor());
-}
-} // namespace
 
 std::string CSetPoint::GetChannelText() const
 {
@@ -50,10 +43,16 @@ bool CSetPoint::SetChannel(const std::string& text)
 
 bool CSetPoint::SetOn(uint32_t dwellType, uint32_t value)
 {
+    return SetOn(dwellType, value, theApp.GetSelectedProgramScaleFactor());
+}
+
+bool CSetPoint::SetOn(uint32_t dwellType, uint32_t value, uint32_t scaleFactor)
+{
     const bool ok =
         dwellType == DwellSpeedSwitch
             ? RangeCheck(static_cast<int>(value), 0, static_cast<int>(MAX_RPM), AppText::LabelOnRpm)
-            : RangeCheck(static_cast<int>(value), 0, SelectedMaxAngle(), AppText::LabelOnAngle);
+            : RangeCheck(static_cast<int>(value), 0, MaxAngleFor(scaleFactor),
+                         AppText::LabelOnAngle);
     if (ok)
     {
         m_nOn = value;
@@ -67,6 +66,11 @@ bool CSetPoint::SetOn(uint32_t dwellType, const std::string& text)
 }
 
 bool CSetPoint::SetOff(uint32_t dwellType, uint32_t value)
+{
+    return SetOff(dwellType, value, theApp.GetSelectedProgramScaleFactor());
+}
+
+bool CSetPoint::SetOff(uint32_t dwellType, uint32_t value, uint32_t scaleFactor)
 {
     bool ok = false;
     if (dwellType == DwellSpeedSwitch)
@@ -83,7 +87,8 @@ bool CSetPoint::SetOff(uint32_t dwellType, uint32_t value)
     }
     else
     {
-        ok = RangeCheck(static_cast<int>(value), 0, SelectedMaxAngle(), AppText::LabelOffAngle);
+        ok = RangeCheck(static_cast<int>(value), 0, MaxAngleFor(scaleFactor),
+                        AppText::LabelOffAngle);
     }
     if (ok)
     {

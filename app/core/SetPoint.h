@@ -39,6 +39,9 @@ public:
     bool SetOn(uint32_t dwellType, const std::string& text);
     bool SetOff(uint32_t dwellType, uint32_t value);
     bool SetOff(uint32_t dwellType, const std::string& text);
+    // The same against the scale factor of the program the setpoint belongs to.
+    bool SetOn(uint32_t dwellType, uint32_t value, uint32_t scaleFactor);
+    bool SetOff(uint32_t dwellType, uint32_t value, uint32_t scaleFactor);
 
     // The 5-byte (narrow) or 9-byte (wide) setpoint record of the project file and device image.
     void EncodeFile(CByteWriter& out, bool wide) const;

@@ -3,6 +3,7 @@
 #include "AppStrings.h"
 #include "Limits.h"
 #include "ProgramList.h"
+#include "Project.h"
 #include "RangeCheck.h"
 #include "ZORVEApp.h"
 
@@ -56,14 +57,14 @@ CSetPoint CSetPointList::GetAt(int index) const
     return m_items[static_cast<size_t>(index)];
 }
 
-bool CSetPointList::CanInsert() const
+bool CSetPointList::CanInsert(const CProject& project) const
 {
     if (m_items.size() >= MAX_SETPOINTS)
     {
         theApp.m_strLastError = AppText::MaxSetPoints;
         return false;
     }
-    if (!theApp.CanAdd(SETPOINT_ENTRY_WIDE))
+    if (!project.CanAdd(SETPOINT_ENTRY_WIDE))
     {
         theApp.m_strLastError = AppText::ProjectSizeLimit;
         return false;
@@ -93,7 +94,12 @@ int CSetPointList::Insert(const CSetPoint& setPoint, bool append)
 
 bool CSetPointList::AddSetPoint(const CSetPoint& setPoint, bool append)
 {
-    if (!CanInsert())
+    return AddSetPoint(setPoint, append, theApp.m_project);
+}
+
+bool CSetPointList::AddSetPoint(const CSetPoint& setPoint, bool append, const CProject& project)
+{
+    if (!CanInsert(project))
     {
         return false;
     }
@@ -118,7 +124,7 @@ bool CSetPointList::ModifySetPoint(const CSetPoint& setPoint, int index)
     m_items.erase(m_items.begin() + index);
     // The size limit is measured without the old setpoint.
     Changed();
-    if (!CanInsert())
+    if (!CanInsert(theApp.m_project))
     {
         // Refused at the size limit: put the old setpoint back where it stood.
         m_items.insert(m_items.begin() + index, old);
@@ -168,7 +174,12 @@ bool CSetPointList::HasMultipleOn(uint32_t channel) const
 
 bool CSetPointList::OffValuesFit(uint32_t channel) const
 {
-    const int maxAngle = MaxAngleFor(theApp.GetSelectedProgramScaleFactor());
+    return OffValuesFit(channel, theApp.GetSelectedProgramScaleFactor());
+}
+
+bool CSetPointList::OffValuesFit(uint32_t channel, uint32_t scaleFactor) const
+{
+    const int maxAngle = MaxAngleFor(scaleFactor);
     for (const CSetPoint& item : m_items)
     {
         if (item.GetChannel() == channel &&

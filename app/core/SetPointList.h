@@ -10,6 +10,7 @@
 
 class CProgram;
 class CProgramList;
+class CProject;
 
 class CSetPointList
 {
@@ -32,6 +33,8 @@ public:
     // the first element with a higher channel, or the same channel and an on value >= the new
     // one), or appended at the end when `append` is true.
     bool AddSetPoint(const CSetPoint& setPoint, bool append = false);
+    // The same with the size limit of `project`, for a list of one of its programs.
+    bool AddSetPoint(const CSetPoint& setPoint, bool append, const CProject& project);
     // Appends without the limits: for the clipboard, which only holds what a program held.
     void Append(const CSetPoint& setPoint);
     // Replaces element `index` by the values, moving it to its sorted place. When the insertion is
@@ -49,6 +52,8 @@ public:
     // Every off value on the channel within 0 .. S - 1, S = theApp.GetSelectedProgramScaleFactor();
     // on failure leaves the "Off angle" range text.
     bool OffValuesFit(uint32_t channel) const;
+    // The same against a scale factor of the caller's (the program's own).
+    bool OffValuesFit(uint32_t channel, uint32_t scaleFactor) const;
     bool Exists(const CSetPoint& setPoint) const;
 
     const std::vector<CSetPoint>& Items() const { return m_items; }
@@ -71,7 +76,7 @@ private:
     void Changed();
     void Notify(ERowChange change, int first, int last);
     // The list's own limits (text in m_strLastError).
-    bool CanInsert() const;
+    bool CanInsert(const CProject& project) const;
     // Index at which the setpoint now stands.
     int Insert(const CSetPoint& setPoint, bool append);
 

@@ -109,12 +109,17 @@ bool CSystemAttributes::SetMachineOffset(const std::string& text)
 
 bool CSystemAttributes::SetScaleFactor(uint32_t value)
 {
+    return SetScaleFactor(value, theApp.m_programs);
+}
+
+bool CSystemAttributes::SetScaleFactor(uint32_t value, const CProgramList& programs)
+{
     if (!RangeCheck(static_cast<int>(value), static_cast<int>(MIN_SCALE_FACTOR),
                     static_cast<int>(MAX_SCALE_FACTOR), AppText::LabelScaleFactor))
     {
         return false;
     }
-    if (theApp.m_programs.AnyOutsideScale(value))
+    if (programs.AnyOutsideScale(value))
     {
         theApp.m_strLastError = AppText::SetPointsOutsideScale;
         return false;
@@ -186,6 +191,11 @@ bool CSystemAttributes::SetMinimumRPM(const std::string& text)
 
 bool CSystemAttributes::SetModZInput(uint32_t value, int channelIndex)
 {
+    return SetModZInput(value, channelIndex, theApp.m_programs);
+}
+
+bool CSystemAttributes::SetModZInput(uint32_t value, int channelIndex, const CProgramList& programs)
+{
     if (channelIndex < 0 || channelIndex >= static_cast<int>(MAX_CHANNELS))
     {
         return false;
@@ -199,11 +209,11 @@ bool CSystemAttributes::SetModZInput(uint32_t value, int channelIndex)
     {
         const int channel = channelIndex + 1;
         const char* refusal = nullptr;
-        if (theApp.m_programs.HasMultipleSetPointsOn(static_cast<uint32_t>(channel)))
+        if (programs.HasMultipleSetPointsOn(static_cast<uint32_t>(channel)))
         {
             refusal = AppText::ModZMultipleSetPoints;
         }
-        else if (theApp.m_programs.HasSpeedSwitchOn(static_cast<uint32_t>(channel)))
+        else if (programs.HasSpeedSwitchOn(static_cast<uint32_t>(channel)))
         {
             refusal = AppText::ModZSpeedSwitch;
         }

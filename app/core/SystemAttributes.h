@@ -7,6 +7,8 @@
 #include <cstdint>
 #include <string>
 
+class CProgramList;
+
 class CSystemAttributes
 {
 public:
@@ -47,6 +49,9 @@ public:
     bool SetMachineOffset(uint32_t value);
     bool SetMachineOffset(const std::string& text);
     bool SetScaleFactor(uint32_t value);
+    // Checked against `programs` (the list of the project these attributes belong to) instead
+    // of the open project's.
+    bool SetScaleFactor(uint32_t value, const CProgramList& programs);
     bool SetScaleFactor(const std::string& text);
     void SetDirection(uint32_t value) { m_nDirection = value; }
     void SetDirection(const std::string& text);
@@ -58,6 +63,7 @@ public:
     bool SetMinimumRPM(const std::string& text);
     // Refusals for a value above 0 are shown in a message box (and left in m_strLastError).
     bool SetModZInput(uint32_t value, int channelIndex);
+    bool SetModZInput(uint32_t value, int channelIndex, const CProgramList& programs);
     bool SetModZInput(const std::string& text, int channelIndex);
     void SetProgramCount(uint32_t count) { m_dwProgramCount = count; }
     bool HasModZInput(uint32_t channel) const;

@@ -74,12 +74,12 @@ void CZORVEApp::EndBatch()
 
 uint32_t CZORVEApp::GetProjectSize() const
 {
-    return SYSATTR_IMAGE_SIZE + m_programs.GetImageSizeTotal();
+    return m_project.GetSize();
 }
 
 bool CZORVEApp::CanAdd(uint32_t bytes) const
 {
-    return static_cast<uint64_t>(GetProjectSize()) + bytes < MAX_PROJECT_SIZE;
+    return m_project.CanAdd(bytes);
 }
 
 std::string CZORVEApp::GetProjectSizeText() const

@@ -6,6 +6,42 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+EPollResult CFdTransport::WaitFd(int fd, short events, Clock::time_point deadline)
+{
+    const int wakeFd = m_pWake != nullptr ? static_cast<int>(m_pWake->Native()) : -1;
+    for (;;)
+    {
+        pollfd fds[2] = {{fd, events, 0}, {wakeFd, POLLIN, 0}};
+        const nfds_t n = wakeFd >= 0 ? 2 : 1;
+        const auto now = Clock::now();
+        if (now >= deadline)
+        {
+            // One last look, so bytes already waiting at the deadline still count.
+            fds[0].revents = 0;
+            if (::poll(fds, 1, 0) > 0 && (fds[0].revents & (events | POLLHUP)))
+                return EPollResult::Ready;
+            return EPollResult::TimedOut;
+        }
+        const auto left = std::chrono::ceil<std::chrono::milliseconds>(deadline - now).count();
+        const int rc = ::poll(fds, n, static_cast<int>(left));
+        if (rc < 0)
+        {
+            if (errno == EINTR)
+                continue;
+            m_nLastErrno = errno;
+            return EPollResult::Failed;
+        }
+        if (rc == 0)
+            continue; // the loop head decides against the steady clock
+        if (n == 2 && (fds[1].revents & POLLIN))
+            return EPollResult::Woken;
+        if (fds[0].revents & (events | POLLHUP))
+            return EPollResult::Ready;
+        if (fds[0].revents & (POLLERR | POLLNVAL))
+            return EPollResult::Failed;
+    }
+}
+
 long CFdTransport::BytesWaiting()
 {
     int n = 0;

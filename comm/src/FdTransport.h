@@ -18,6 +18,10 @@ public:
 protected:
     explicit CFdTransport(bool bSocket) : m_bSocket(bSocket) {}
 
+    // Waits in poll() for the events on fd, for the wake signal, or for the deadline.
+    // Returns Ready only when one of the asked events (or a hang-up) is reported.
+    EPollResult WaitFd(int fd, short events, Clock::time_point deadline);
+
     int m_fd = -1;
 
 private:

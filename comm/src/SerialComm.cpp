@@ -1,12 +1,9 @@
 #include "DRAXOComm/SerialComm.h"
 
 #include <cstring>
-#include <sys/eventfd.h>
-#include <unistd.h>
 
 CSerialComm::CSerialComm()
 {
-    m_nAbortFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
     SetDefault();
 }
 
@@ -17,8 +14,6 @@ CSerialComm::~CSerialComm()
         AbortCommunication();
     TerminateThread();
     CloseComPort();
-    if (m_nAbortFd >= 0)
-        ::close(m_nAbortFd);
 }
 
 void CSerialComm::SetDefault()
@@ -44,13 +39,7 @@ void CSerialComm::SetDefault()
     m_dwAmountSent = 0;
     m_bSocketMode = false;
     m_bAbort = false;
-    if (m_nAbortFd >= 0)
-    {
-        std::uint64_t v = 0;
-        while (::read(m_nAbortFd, &v, sizeof v) > 0)
-        {
-        }
-    }
+    m_abortSignal.Clear();
 }
 
 void CSerialComm::SetCommModeToCOM()

@@ -1,11 +1,11 @@
 #include "DRAXOComm/SerialComm.h"
 
 #include "DriverTransport.h"
+#include "ModuleSymbol.h"
 #include "TcpTransport.h"
 
 #include <algorithm>
 #include <cstring>
-#include <dlfcn.h>
 
 namespace
 {
@@ -50,7 +50,7 @@ std::uint32_t CSerialComm::ProcessMessageEthernet_KVXCI(std::uint32_t dwTimeoutT
     if (m_strIPAddress.empty())
         return COMM_IO_ERROR;
     CTcpTransport socket(m_strIPAddress, m_wIPPort);
-    socket.SetWakeFd(m_nAbortFd);
+    socket.SetWakeSignal(&m_abortSignal);
     const std::uint32_t st = socket.Open(CTransport::Clock::now() + CONNECT_TIMEOUT);
     if (st != COMM_OK)
     {
@@ -67,7 +67,7 @@ std::uint32_t CSerialComm::ProcessMessageEthernet(std::uint32_t dwTimeoutTicks)
 {
     if (!m_hDriverLib)
         return COMM_NO_DRIVER;
-    void* sym = ::dlsym(m_hDriverLib, "QVSendPacketWithResp");
+    void* sym = FindModuleSymbol(m_hDriverLib, "QVSendPacketWithResp");
     // A library without the entry point is no usable driver.
     if (!sym)
         return COMM_NO_DRIVER;
@@ -95,8 +95,12 @@ std::uint32_t CSerialComm::Exchange(CTransport& port, std::uint32_t dwTimeoutTic
         if (m_bAbort)
             return COMM_ABORTED;
         RememberFailure(port);
+        if (m_pfnTrace)
+            m_pfnTrace(ETraceEvent::NoReply, nullptr, 0, COMM_IO_ERROR);
         return COMM_IO_ERROR;
     }
+    if (m_pfnTrace)
+        m_pfnTrace(ETraceEvent::Sent, m_bySendBuf, frameLen, COMM_OK);
     // A frame for another code is a late reply to an earlier request (one cut short by a cancel,
     // perhaps in another process that had the line before): it is passed over and the wait goes
     // on for this request's own reply. Only a wait that ends without one reports the wrong code.
@@ -107,6 +111,8 @@ std::uint32_t CSerialComm::Exchange(CTransport& port, std::uint32_t dwTimeoutTic
         {
         case EPollResult::Ready:
             ProcessReply(port);
+            if (m_bReplyComplete && m_pfnTrace)
+                m_pfnTrace(ETraceEvent::Received, m_byReplyBuf, m_wRxCount, m_dwStatus);
             if (m_bReplyComplete && m_dwStatus == COMM_WRONG_CODE &&
                 CTransport::Clock::now() < deadline)
             {
@@ -137,6 +143,8 @@ std::uint32_t CSerialComm::Exchange(CTransport& port, std::uint32_t dwTimeoutTic
         m_dwStatus = COMM_WRONG_CODE;
     if (m_bAbort)
         m_dwStatus = COMM_ABORTED;
+    if (!m_bReplyComplete && m_pfnTrace)
+        m_pfnTrace(ETraceEvent::NoReply, nullptr, 0, m_dwStatus);
     return m_dwStatus;
 }
 

@@ -25,7 +25,7 @@ std::string CSerialComm::GetComPortDevice(int nPort) const
     const auto it = m_comDevices.find(nPort);
     if (it != m_comDevices.end())
         return it->second;
-    return "/dev/ttyS" + std::to_string(nPort - 1);
+    return CSerialPort::DeviceForPort(nPort);
 }
 
 std::uint32_t CSerialComm::OpenCOMPort(int nPort)
@@ -63,7 +63,7 @@ void CSerialComm::RememberFailure(const CTransport& port)
 
 std::uint32_t CSerialComm::OpenTransport(std::unique_ptr<CTransport> pPort)
 {
-    pPort->SetWakeFd(m_nAbortFd);
+    pPort->SetWakeSignal(&m_abortSignal);
     const std::uint32_t st = pPort->Open(CTransport::Clock::now());
     if (st != COMM_OK)
     {

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstring>
 #include <system_error>
-#include <unistd.h>
 
 std::uint32_t CSerialComm::ProccessMsgCode(std::uint8_t byCode, bool bMultiFrame,
                                            const std::uint8_t* pData, std::uint32_t dwDataLen,
@@ -92,9 +91,7 @@ void CSerialComm::TerminateThread()
 void CSerialComm::AbortCommunication()
 {
     m_bAbort = true;
-    const std::uint64_t one = 1;
-    if (m_nAbortFd >= 0)
-        (void)!::write(m_nAbortFd, &one, sizeof one);
+    m_abortSignal.Raise();
 }
 
 std::uint32_t CSerialComm::SendAndReceiveData()

@@ -1,19 +1,8 @@
 #pragma once
 
-#include "FdTransport.h"
-
-// A serial device on POSIX termios. Pseudo-terminals work too: the modem-line and low-latency
-// requests they refuse are skipped.
-class CSerialPort final : public CFdTransport
-{
-public:
-    explicit CSerialPort(std::string strPath);
-    ~CSerialPort() override;
-
-    std::uint32_t Open(Clock::time_point deadline) override;
-    std::uint32_t Configure(const SLineSettings& settings) override;
-    bool Purge() override;
-    void Close() override;
-
-private:
-};
+// Each system has a SerialPort of its own, with the same constructor and transport calls.
+#if defined(_WIN32)
+#include "SerialPortWin32.h"
+#else
+#include "SerialPortPosix.h"
+#endif

@@ -24,9 +24,9 @@ constexpr char kComma = '\x1F';
 constexpr char kLineFeed = '\x1E';
 constexpr char kReturn = '\x1D';
 
-std::string Escape(const std::string& text)
+std::string Escape(std::string_view text)
 {
-    std::string out = text;
+    std::string out(text);
     for (char& ch : out)
     {
         if (ch == ',')
@@ -55,7 +55,7 @@ std::string Unescape(const std::string& text)
 }
 
 // Rows of three cells are read from A .. C, all others from A .. E, as the format defines them.
-int RowWidth(const std::string& first, const std::string& second)
+int RowWidth(std::string_view first, std::string_view second)
 {
     if (first == CsvText::SysAttr || first == CsvText::EndOfSetPoints)
         return 3;
@@ -208,7 +208,7 @@ bool CWorkbookExchange::CheckSheet(const CWorkbookSheet& sheet)
     bool inModZ = false;
     for (int r = 1; r <= sheet.RowCount(); ++r)
     {
-        const std::string& first = sheet.Cell(r, 1);
+        const std::string_view first = sheet.Cell(r, 1);
         any = any || !first.empty();
         for (int c = 2; c <= CWorkbookSheet::kColumns && !any; ++c)
             any = !sheet.Cell(r, c).empty();
@@ -217,7 +217,7 @@ bool CWorkbookExchange::CheckSheet(const CWorkbookSheet& sheet)
             const int output = AtoiLike(sheet.Cell(r, 2));
             if (output < 1 || output > kSpeedCompRows)
             {
-                Message(StrFormat(WorkbookText::BadOutput, r, sheet.Cell(r, 2).c_str()),
+                Message(StrFormat(WorkbookText::BadOutput, r, std::string(sheet.Cell(r, 2)).c_str()),
                         MB_OK | MB_ICONSTOP);
                 return false;
             }
@@ -235,9 +235,9 @@ bool CWorkbookExchange::CheckSheet(const CWorkbookSheet& sheet)
         {
             inModZ = false;
         }
-        else if (inModZ && ModZInputFromName(sheet.Cell(r, 3)) < 0)
+        else if (inModZ && ModZInputFromName(std::string(sheet.Cell(r, 3))) < 0)
         {
-            Message(StrFormat(WorkbookText::BadModZ, r, sheet.Cell(r, 3).c_str()),
+            Message(StrFormat(WorkbookText::BadModZ, r, std::string(sheet.Cell(r, 3)).c_str()),
                     MB_OK | MB_ICONSTOP);
             return false;
         }
@@ -278,7 +278,7 @@ bool CWorkbookExchange::Import(const CWorkbookSheet& sheet, const std::string& f
     for (int r = 1; r <= sheet.RowCount(); ++r)
     {
         lineStart.push_back(text.size());
-        const std::string& first = sheet.Cell(r, 1);
+        const std::string_view first = sheet.Cell(r, 1);
         const int width = RowWidth(first, sheet.Cell(r, 2));
         int used = 0;
         for (int c = 1; c <= width; ++c)

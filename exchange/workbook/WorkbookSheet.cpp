@@ -1,31 +1,117 @@
 #include "WorkbookSheet.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 
-const std::string& CWorkbookSheet::Cell(int row, int column) const
+std::string_view CWorkbookSheet::Cell(int row, int column) const
 {
-    static const std::string empty;
-    if (row < 1 || row > RowCount() || column < 1 || column > kColumns)
-        return empty;
-    const std::vector<std::string>& cells = m_rows[static_cast<size_t>(row - 1)];
-    return static_cast<size_t>(column) <= cells.size() ? cells[static_cast<size_t>(column - 1)]
-                                                        : empty;
+    if (row < 1 || static_cast<uint32_t>(row) > m_nRows || column < 1 || column > kColumns)
+        return std::string_view();
+    Index();
+    const auto r = static_cast<size_t>(row);
+    if (r >= m_rowFirst.size())
+        return std::string_view();
+    for (uint32_t i = m_rowFirst[r - 1]; i < m_rowFirst[r]; ++i)
+    {
+        if (m_cells[i].column == static_cast<uint32_t>(column))
+            return std::string_view(m_pool).substr(m_cells[i].offset, m_cells[i].length);
+    }
+    return std::string_view();
 }
 
-bool CWorkbookSheet::SetCell(uint32_t row, uint32_t column, std::string text)
+bool CWorkbookSheet::SetCell(uint32_t row, uint32_t column, const std::string& text)
 {
     if (row < 1 || row > kMaxRows || column < 1)
         return false;
-    if (m_rows.size() < row)
-        m_rows.resize(row);
     if (column > static_cast<uint32_t>(kColumns) || text.empty())
+    {
+        Extend(row);
         return true;
-    std::vector<std::string>& cells = m_rows[row - 1];
-    if (cells.size() < column)
-        cells.resize(column);
-    cells[column - 1] = std::move(text);
+    }
+    if (m_nTextBytes + text.size() > kMaxTextBytes)
+    {
+        m_bTextsFull = true;
+        return false;
+    }
+    return SetCellRef(row, column, AddText(text));
+}
+
+CWorkbookSheet::STextRef CWorkbookSheet::AddText(const std::string& text)
+{
+    STextRef ref;
+    // The pool stays below 4 GB: the texts a reader hands over are capped far below that.
+    ref.offset = static_cast<uint32_t>(m_pool.size());
+    ref.length = static_cast<uint32_t>(text.size());
+    m_pool += text;
+    return ref;
+}
+
+bool CWorkbookSheet::SetCellRef(uint32_t row, uint32_t column, STextRef text)
+{
+    if (row < 1 || row > kMaxRows || column < 1)
+        return false;
+    if (column > static_cast<uint32_t>(kColumns) || text.length == 0)
+    {
+        Extend(row);
+        return true;
+    }
+    if (m_nTextBytes + text.length > kMaxTextBytes)
+    {
+        m_bTextsFull = true;
+        return false;
+    }
+    m_nTextBytes += text.length;
+    Extend(row);
+    m_cells.push_back({row, column, text.offset, text.length});
+    m_bIndexed = false;
     return true;
+}
+
+void CWorkbookSheet::Extend(uint32_t row)
+{
+    if (row > m_nRows)
+        m_nRows = row;
+}
+
+void CWorkbookSheet::Clear()
+{
+    m_pool.clear();
+    m_cells.clear();
+    m_rowFirst.clear();
+    m_bIndexed = true;
+    m_nRows = 0;
+    m_nTextBytes = 0;
+    m_bTextsFull = false;
+}
+
+void CWorkbookSheet::Index() const
+{
+    if (m_bIndexed && m_rowFirst.size() == static_cast<size_t>(m_nRows) + 1)
+        return;
+    // Stable, so that of two cells at one place the later one comes last, and wins.
+    std::stable_sort(m_cells.begin(), m_cells.end(), [](const SCell& a, const SCell& b)
+                     { return a.row != b.row ? a.row < b.row : a.column < b.column; });
+    size_t write = 0;
+    for (size_t i = 0; i < m_cells.size(); ++i)
+    {
+        if (i + 1 < m_cells.size() && m_cells[i + 1].row == m_cells[i].row &&
+            m_cells[i + 1].column == m_cells[i].column)
+            continue;
+        m_cells[write++] = m_cells[i];
+    }
+    m_cells.resize(write);
+    m_cells.shrink_to_fit();
+    m_rowFirst.assign(static_cast<size_t>(m_nRows) + 1, 0);
+    size_t at = 0;
+    for (uint32_t r = 1; r <= m_nRows; ++r)
+    {
+        m_rowFirst[r - 1] = static_cast<uint32_t>(at);
+        while (at < m_cells.size() && m_cells[at].row == r)
+            ++at;
+    }
+    m_rowFirst[m_nRows] = static_cast<uint32_t>(at);
+    m_bIndexed = true;
 }
 
 namespace WorkbookCell

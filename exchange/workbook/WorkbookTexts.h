@@ -62,5 +62,16 @@ inline constexpr char Damaged[] = "The workbook is damaged: %s";
 inline constexpr char TooLarge[] =
     "The workbook is larger than any project can be (%s); it was not read.";
 inline constexpr char NoWorksheet[] = "The workbook has no worksheet.";
+// Details of TooLarge.
+inline constexpr char TooMuchText[] = "more than 32 MB of text in its cells";
+// Details of Damaged and TooLarge for an .xls file.
+inline constexpr char XlsBeyondFormat[] =
+    "a worksheet claims %u rows and %u columns, more than an .xls file can have (65536 rows, "
+    "256 columns)";
+inline constexpr char XlsCellTwice[] = "a cell of its worksheet is given twice";
+inline constexpr char XlsSheetCells[] = "a worksheet of %u rows and %u columns";
+inline constexpr char XlsInconsistent[] =
+    "its records do not agree with each other (a cell outside the worksheet's size, a text "
+    "the workbook does not have, or the like)";
 inline constexpr char Encrypted[] = "The workbook is protected by a password.";
 } // namespace WorkbookText

@@ -64,10 +64,12 @@ bool Write(const std::string& path, const std::vector<WorkbookRow>& rows, std::s
         error = std::strerror(errno);
         return false;
     }
+#if !defined(_WIN32)
     // The workbook gets the permissions any new file of the user gets.
     const mode_t mask = umask(0);
     umask(mask);
     fchmod(fd, 0666 & ~mask);
+#endif
     close(fd);
 
     lxw_workbook_options options = {};
@@ -111,9 +113,11 @@ bool Write(const std::string& path, const std::vector<WorkbookRow>& rows, std::s
         error = LibraryError(failed);
         return false;
     }
-    if (std::rename(temp.c_str(), target.c_str()) != 0)
+    // Over an existing workbook too: rename(2) on POSIX, MoveFileExW on Windows.
+    fs::rename(temp, target, ec);
+    if (ec)
     {
-        error = std::strerror(errno);
+        error = ec.message();
         fs::remove(temp, ec);
         return false;
     }

@@ -3,6 +3,7 @@
 #include "TextUtil.h"
 #include "WorkbookReader.h"
 #include "WorkbookTexts.h"
+#include "XlsSheetSize.h"
 
 #include <freexl.h>
 
@@ -45,7 +46,32 @@ bool ReadXls(const std::string& path, CWorkbookSheet& sheet, std::string& error)
     if (!ec && fileSize > kMaxFileBytes)
     {
         error = StrFormat(WorkbookText::TooLarge,
-                          StrFormat("%ju bytes", static_cast<uintmax_t>(fileSize)).c_str());
+                          StrFormat("%llu bytes", static_cast<unsigned long long>(fileSize)).c_str());
+        return false;
+    }
+    // FreeXL sizes its cell table from what the sheets claim, so the claims are checked first.
+    XlsSheetSize::SClaim claim;
+    std::string why;
+    if (!XlsSheetSize::Read(path, claim, why))
+    {
+        error = StrFormat(WorkbookText::Damaged, why.c_str());
+        return false;
+    }
+    if (claim.rows > XlsSheetSize::kFormatRows || claim.columns > XlsSheetSize::kFormatColumns)
+    {
+        error = StrFormat(WorkbookText::Damaged,
+                          StrFormat(WorkbookText::XlsBeyondFormat, claim.rows, claim.columns).c_str());
+        return false;
+    }
+    if (claim.cellTwice)
+    {
+        error = StrFormat(WorkbookText::Damaged, WorkbookText::XlsCellTwice);
+        return false;
+    }
+    if (claim.cells > kMaxCells)
+    {
+        error = StrFormat(WorkbookText::TooLarge,
+                          StrFormat(WorkbookText::XlsSheetCells, claim.rows, claim.columns).c_str());
         return false;
     }
     CXlsHandle xls;
@@ -53,6 +79,13 @@ bool ReadXls(const std::string& path, CWorkbookSheet& sheet, std::string& error)
     if (result != FREEXL_OK)
     {
         error = FreeXlError(result);
+        return false;
+    }
+    // FreeXL answers a file whose records contradict each other (a cell outside the sheet's
+    // dimension, a text index past the shared texts) with success and no workbook.
+    if (xls.m_handle == nullptr)
+    {
+        error = StrFormat(WorkbookText::Damaged, WorkbookText::XlsInconsistent);
         return false;
     }
     unsigned int info = 0;
@@ -63,8 +96,13 @@ bool ReadXls(const std::string& path, CWorkbookSheet& sheet, std::string& error)
         return false;
     }
     unsigned int sheets = 0;
-    if (freexl_get_info(xls.m_handle, FREEXL_BIFF_SHEET_COUNT, &sheets) != FREEXL_OK ||
-        sheets == 0)
+    result = freexl_get_info(xls.m_handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
+    if (result != FREEXL_OK)
+    {
+        error = FreeXlError(result);
+        return false;
+    }
+    if (sheets == 0)
     {
         error = WorkbookText::NoWorksheet;
         return false;
@@ -87,6 +125,7 @@ bool ReadXls(const std::string& path, CWorkbookSheet& sheet, std::string& error)
     }
     const unsigned short readColumns =
         columns < CWorkbookSheet::kColumns ? columns : CWorkbookSheet::kColumns;
+    sheet.Reserve(static_cast<size_t>(rows) * readColumns);
     for (unsigned int r = 0; r < rows; ++r)
     {
         for (unsigned short c = 0; c < readColumns; ++c)
@@ -121,7 +160,11 @@ bool ReadXls(const std::string& path, CWorkbookSheet& sheet, std::string& error)
                 // Dates, times and empty cells read as empty text.
                 break;
             }
-            sheet.SetCell(r + 1, c + 1u, std::move(text));
+            if (!sheet.SetCell(r + 1, c + 1u, text))
+            {
+                error = StrFormat(WorkbookText::TooLarge, WorkbookText::TooMuchText);
+                return false;
+            }
         }
     }
     return true;

@@ -6,13 +6,14 @@
 // Without an argument the plug-in is taken from the folder of host-check itself. Prints one line
 // per step and exits with 0 when every step behaved, 1 when one did not, 2 when loading failed.
 #include "Brelix_DRAXO.h"
+#include "HostModule.h"
 #include "Vantil.h"
 
 #include <cstdio>
 #include <cstdlib>
-#include <dlfcn.h>
+#include <filesystem>
+#include <random>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace
@@ -60,20 +61,10 @@ void Step(bool bGood, const char* pszWhat)
 
 template <typename T> bool Resolve(void* hPlugin, const char* pszName, T& target)
 {
-    target = reinterpret_cast<T>(dlsym(hPlugin, pszName));
+    target = reinterpret_cast<T>(HostModule::Find(hPlugin, pszName));
     if (target == nullptr)
         std::fprintf(stderr, "host-check: missing export %s\n", pszName);
     return target != nullptr;
-}
-
-std::string DefaultPluginPath()
-{
-    std::vector<char> path(4096);
-    const ssize_t n = readlink("/proc/self/exe", path.data(), path.size() - 1);
-    if (n <= 0)
-        return "Brelix_DRAXO.so";
-    std::string strExe(path.data(), static_cast<std::size_t>(n));
-    return strExe.substr(0, strExe.rfind('/') + 1) + "Brelix_DRAXO.so";
 }
 
 bool Validate(const SExports& api, const char* pszAddress, bool bWordTag, TagAddress& address)
@@ -126,25 +117,30 @@ void Drive(const SExports& api)
     Step(!api.pfnValidatePlcWithOutMsg(&quiet, "R12", 0, 1, 0, 0) && g_messages.empty(),
          "R12 is refused silently by ValidatePlcWithOutMsg");
 
-    const char* pszTemp = std::getenv("TMPDIR");
-    std::string strTemplate =
-        std::string(pszTemp != nullptr && *pszTemp != '\0' ? pszTemp : "/tmp") +
-        "/host-check-XXXXXX";
-    const char* pszFolder = mkdtemp(strTemplate.data());
-    if (pszFolder == nullptr)
+    // A folder of our own in the temporary folder ($TMPDIR, or %TEMP% on Windows).
+    std::error_code error;
+    const std::filesystem::path temp = std::filesystem::temp_directory_path(error);
+    std::filesystem::path folder;
+    std::random_device random;
+    for (int attempt = 0; attempt < 100 && folder.empty() && !error; ++attempt)
+    {
+        const std::filesystem::path candidate = temp / ("host-check-" + std::to_string(random()));
+        if (std::filesystem::create_directory(candidate, error))
+            folder = candidate;
+    }
+    if (folder.empty())
     {
         Step(false, "temporary folder for the attributes file");
         return;
     }
-    const std::string strAtr = std::string(pszFolder) + "/panel.atr";
+    const std::string strAtr = (folder / "panel.atr").string();
     Step(api.pfnCreateAtrFile(strAtr) && api.pfnIsAtrFileExist(strAtr) &&
              api.pfnIsAtrFileMatching(strAtr),
          "attributes file is written and recognised");
     g_messages.clear();
     Step(api.pfnLaunchObjectQvText(strAtr) && g_messages.size() == 1,
          "LaunchObjectQvText tells the user no parameters are needed");
-    std::remove(strAtr.c_str());
-    rmdir(pszFolder);
+    std::filesystem::remove_all(folder, error);
 
     Step(api.pfnInitializeGlobalAttributeValues(""), "InitializeGlobalAttributeValues");
     api.pfnRemoveTempPLCAttributeFile();
@@ -169,11 +165,12 @@ void Drive(const SExports& api)
 
 int main(int argc, char** argv)
 {
-    const std::string strPath = argc > 1 ? argv[1] : DefaultPluginPath();
-    void* hPlugin = dlopen(strPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    const std::string strPath = argc > 1 ? argv[1] : HostModule::DefaultPluginPath();
+    void* hPlugin = HostModule::Open(strPath);
     if (hPlugin == nullptr)
     {
-        std::fprintf(stderr, "host-check: cannot load %s: %s\n", strPath.c_str(), dlerror());
+        std::fprintf(stderr, "host-check: cannot load %s: %s\n", strPath.c_str(),
+                     HostModule::LastError().c_str());
         return 2;
     }
     std::printf("loaded %s\n", strPath.c_str());
@@ -201,14 +198,16 @@ int main(int argc, char** argv)
     bAll &= Resolve(hPlugin, "Plc_Protocol_code", api.pProtocolCode);
     bAll &= Resolve(hPlugin, "Plc_Name", api.pPlcName);
 
-    // The message box lives in Vantil, which the plug-in brought in; dlsym on the plug-in's
-    // handle searches its dependencies too.
+    // The message box lives in Vantil, which the plug-in brought in.
     using PFN_SetHandler = decltype(&VantilSetMessageHandler);
-    PFN_SetHandler pfnSetHandler = nullptr;
-    bAll &= Resolve(hPlugin, "VantilSetMessageHandler", pfnSetHandler);
+    auto pfnSetHandler =
+        reinterpret_cast<PFN_SetHandler>(HostModule::FindInVantil(hPlugin, "VantilSetMessageHandler"));
+    if (pfnSetHandler == nullptr)
+        std::fprintf(stderr, "host-check: missing export VantilSetMessageHandler\n");
+    bAll &= pfnSetHandler != nullptr;
     if (!bAll)
     {
-        dlclose(hPlugin);
+        HostModule::Close(hPlugin);
         return 2;
     }
     pfnSetHandler(&OnMessage, nullptr);
@@ -216,7 +215,7 @@ int main(int argc, char** argv)
     Drive(api);
 
     pfnSetHandler(nullptr, nullptr);
-    dlclose(hPlugin);
+    HostModule::Close(hPlugin);
     std::printf("%s\n", g_nFailures == 0 ? "host-check: all steps passed"
                                          : "host-check: some steps failed");
     return g_nFailures == 0 ? 0 : 1;

@@ -1,5 +1,6 @@
 // Brelix_DRAXO: the ZORVE plug-in for the HMI panel editor. A host loads Brelix_DRAXO.so with
-// dlopen, looks every entry point up by its plain name with dlsym and calls it from one thread.
+// dlopen (Brelix_DRAXO.dll with LoadLibrary), looks every entry point up by its plain name with
+// dlsym (GetProcAddress) and calls it from one thread.
 //
 // The records below are shared with the host: the host owns them and the plug-in fills them.
 // Strings are std::string, so host and plug-in must use the same C++ runtime (libstdc++).
@@ -8,7 +9,10 @@
 #include <cstdint>
 #include <string>
 
-#if defined(BRELIX_DRAXO_BUILD)
+#if defined(_WIN32)
+// Brelix_DRAXO.def names the DLL's exports, undecorated, and nothing else.
+#define BRELIX_DRAXO_API
+#elif defined(BRELIX_DRAXO_BUILD)
 #define BRELIX_DRAXO_API __attribute__((visibility("default")))
 #else
 #define BRELIX_DRAXO_API

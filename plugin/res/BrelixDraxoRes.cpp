@@ -2,7 +2,13 @@
 // stand in for them.
 #include "PluginStrings.h"
 
-extern "C" __attribute__((visibility("default"))) const char* BrelixDraxoResString(unsigned nId)
+#if defined(_WIN32)
+#define RES_EXPORT __declspec(dllexport)
+#else
+#define RES_EXPORT __attribute__((visibility("default")))
+#endif
+
+extern "C" RES_EXPORT const char* BrelixDraxoResString(unsigned nId)
 {
     return FindPluginString(nId);
 }

@@ -5,7 +5,11 @@
 #include <cstdint>
 #include <string>
 
-#if defined(VANTIL_BUILD)
+#if defined(_WIN32) && defined(VANTIL_BUILD)
+#define VANTIL_API __declspec(dllexport)
+#elif defined(_WIN32)
+#define VANTIL_API __declspec(dllimport)
+#elif defined(VANTIL_BUILD)
 #define VANTIL_API __attribute__((visibility("default")))
 #else
 #define VANTIL_API

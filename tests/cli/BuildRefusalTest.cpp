@@ -240,3 +240,67 @@ TEST(BuildInput, BeyondTheCeilingIsNotRead)
     EXPECT_FALSE(std::filesystem::exists(dir.Path("out.zrv")));
 }
 } // namespace
+
+namespace
+{
+struct JsonPlaceCase
+{
+    const char* name;
+    std::string json;
+    std::string where; // after "in.json: "
+};
+
+void PrintTo(const JsonPlaceCase& place, std::ostream* out)
+{
+    *out << place.name;
+}
+
+class BuildJsonPlace : public testing::TestWithParam<JsonPlaceCase>
+{
+};
+
+// Text that is not JSON is reported with the file, the line and column, and why, in the
+// program's own words: nothing of the JSON library's message comes through.
+TEST_P(BuildJsonPlace, NamesTheFileAndThePosition)
+{
+    CTempDir dir;
+    WriteFileBytes(dir.Path("in.json"), GetParam().json);
+    const CliResult result = RunCli({"build", dir.Str("in.json"), dir.Str("out.zrv")});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err,
+              "zorve-cli build: " + dir.Str("in.json") + ": " + GetParam().where + "\n");
+    EXPECT_EQ(result.err.find("parse_error"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(dir.Path("out.zrv")));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Json, BuildJsonPlace,
+    testing::Values(
+        JsonPlaceCase{"DoubleComma", "{\"system\": {\n  \"scaleFactor\": 3,,\n}}",
+                      std::string("line 2, column 20: ") + CliTexts::BadJson +
+                          CliTexts::JsonUnexpected + ",\""},
+        JsonPlaceCase{"CutShort", "{\"system\": {", std::string("line 1, column 12: ") +
+                                                        CliTexts::BadJson +
+                                                        CliTexts::JsonEndsEarly},
+        JsonPlaceCase{"Empty", "\n", std::string("line 1, column 1: ") + CliTexts::BadJson +
+                                         CliTexts::JsonEmpty},
+        JsonPlaceCase{"NumberTooLarge", "{\"system\":\n {\"machineOffset\": 1e400}}",
+                      std::string("line 2, column 24: ") + CliTexts::BadJson +
+                          CliTexts::JsonNumberTooLarge + "1e400"},
+        JsonPlaceCase{"NotUtf8", "{\"info\": {\"plant\": \"\xff\"}}",
+                      std::string("line 1, column 21: ") + CliTexts::BadJson +
+                          CliTexts::JsonBadText},
+        JsonPlaceCase{"TrailingText", "{} x", std::string("line 1, column 4: ") +
+                                                   CliTexts::BadJson + CliTexts::JsonUnexpected +
+                                                   "x\""}),
+    [](const testing::TestParamInfo<JsonPlaceCase>& param) { return std::string(param.param.name); });
+
+TEST(BuildJsonPlace, StandardInputIsNamedAsSuch)
+{
+    CTempDir dir;
+    const CliResult result = RunCli({"build", "-", dir.Str("out.zrv")}, "[1]");
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_EQ(result.err, std::string("zorve-cli build: ") + CliTexts::StandardInput + ": " +
+                              CliTexts::ExpectedObject + "\n");
+}
+} // namespace

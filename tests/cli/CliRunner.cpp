@@ -48,6 +48,12 @@ std::filesystem::path SourcePath(const std::string& relative)
 
 CliResult RunCli(const std::vector<std::string>& args, const std::string& stdinText)
 {
+    return RunCliIn({}, args, stdinText);
+}
+
+CliResult RunCliIn(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                   const std::string& stdinText)
+{
     // Output goes through files rather than pipes: no reader threads, no risk of a full pipe.
     CTempDir io;
     WriteFileBytes(io.Path("stdin"), stdinText);
@@ -66,6 +72,8 @@ CliResult RunCli(const std::vector<std::string>& args, const std::string& stdinT
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
     posix_spawn_file_actions_addopen(&actions, 2, io.Str("stderr").c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0600);
+    if (!folder.empty())
+        posix_spawn_file_actions_addchdir_np(&actions, folder.c_str());
     pid_t pid = 0;
     const int spawned = posix_spawn(&pid, ZORVE_CLI_PATH, &actions, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);

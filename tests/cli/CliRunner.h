@@ -30,6 +30,9 @@ private:
 
 // Runs zorve-cli with the arguments; `stdinText` is fed to its standard input.
 CliResult RunCli(const std::vector<std::string>& args, const std::string& stdinText = {});
+// The same, run in `folder` (for relative names such as "-x.zrv").
+CliResult RunCliIn(const std::filesystem::path& folder, const std::vector<std::string>& args,
+                   const std::string& stdinText = {});
 
 std::string ReadFileBytes(const std::filesystem::path& path);
 void WriteFileBytes(const std::filesystem::path& path, const std::string& bytes);

@@ -93,8 +93,9 @@ const std::string Nowhere = "/nonexistent/tty";
 INSTANTIATE_TEST_SUITE_P(
     Options, DeviceCommandLineTest,
     testing::Values(
-        BadLine{{"info", "--port", Nowhere, "--verbose"},
-                Texts::UnknownOption + std::string("--verbose")},
+        BadLine{{"info", "--port", Nowhere, "--loud"},
+                Texts::UnknownOption + std::string("--loud")},
+        BadLine{{"info", "--port", Nowhere, "-q", "--verbose"}, Texts::QuietAndVerbose},
         BadLine{{"info", "--port", Nowhere, "--json=yes"},
                 "--json" + std::string(Texts::TakesNoValue)},
         BadLine{{"info", "--port"}, "--port" + std::string(Texts::NeedsValue)},

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <sstream>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -67,6 +68,75 @@ TEST_P(DeviceInfoTest, PrintsTheRecordOfTheDraxoAsTextAndJson)
 INSTANTIATE_TEST_SUITE_P(EveryRoute, DeviceInfoTest, testing::ValuesIn(AllRoutes()),
                          [](const testing::TestParamInfo<SRoute>& param)
                          { return RouteName(param.param); });
+
+// The revision letters are bytes from the device: a terminal must not get an escape sequence or
+// a line break from them, and JSON (UTF-8 only) must not fail on a byte above 0x7F.
+TEST(DeviceInfoTexts, BytesFromTheDeviceArePrintedEscaped)
+{
+    struct Case
+    {
+        const char* bootRevision;
+        const char* execRevision;
+        const char* bootText;
+        const char* execText;
+        const char* bootJson;
+        const char* execJson;
+    };
+    const Case cases[] = {
+        {"\x1B.2", "\n.3", "\\x1B.2", "\\x0A.3", "\x1B.2", "\n.3"},
+        {"\x9B.4", "\xE9.5", "\\x9B.4", "\xC3\xA9.5", "\xC2\x9B.4", "\xC3\xA9.5"},
+        {"\\.6", "\x7F.7", "\\\\.6", "\\x7F.7", "\\.6", "\x7F.7"},
+    };
+    const SRoute route{ELine::Pty, false};
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.bootText);
+        CSimProcess sim(SimArgs(route, {"--boot-rev", c.bootRevision, "--exec-rev", c.execRevision}));
+        ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+        CDeviceEnv env;
+        const CliResult text = env.Run(CliArgs(sim, route, {"info"}));
+        ASSERT_EQ(text.exitCode, 0) << text.err;
+        EXPECT_NE(text.out.find(std::string("Boot Revision   ") + c.bootText + "\n"),
+                  std::string::npos)
+            << text.out;
+        EXPECT_NE(text.out.find(std::string("Exec Revision   ") + c.execText + "\n"),
+                  std::string::npos)
+            << text.out;
+        EXPECT_EQ(text.out.find('\x1B'), std::string::npos);
+        EXPECT_EQ(std::count(text.out.begin(), text.out.end(), '\n'), 8) << text.out;
+
+        const CliResult json = env.Run(CliArgs(sim, route, {"info", "--json"}));
+        ASSERT_EQ(json.exitCode, 0) << json.err;
+        EXPECT_EQ(json.out.find('\x1B'), std::string::npos);
+        const nlohmann::json record = nlohmann::json::parse(json.out);
+        EXPECT_EQ(record["bootRevision"], c.bootJson);
+        EXPECT_EQ(record["execRevision"], c.execJson);
+    }
+}
+
+// A program's name comes back from the device in compare: an escape sequence or a line break in
+// it reaches the terminal escaped.
+TEST(DeviceInfoTexts, NamesFromTheDeviceArePrintedEscapedByCompare)
+{
+    CSimProcess sim;
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    CDeviceEnv env;
+    const auto build = [&](const std::string& file, const std::string& name)
+    {
+        const nlohmann::json project = {{"programs", {{{"number", 3}, {"name", name}}}}};
+        const CliResult built = RunCli({"build", "-", env.Str(file)}, project.dump());
+        EXPECT_EQ(built.exitCode, 0) << built.err;
+        return env.Str(file);
+    };
+    const std::string hostile = build("hostile.zrv", "Cam\x1B[2J\nX");
+    ASSERT_EQ(env.Run({"transfer", hostile, "--port", sim.PtyLink()}).exitCode, 0);
+    const CliResult result =
+        env.Run({"compare", build("plain.zrv", "Cam"), "--port", sim.PtyLink()});
+    EXPECT_EQ(result.exitCode, 3) << result.err;
+    EXPECT_EQ(result.out.find('\x1B'), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("Cam\\x1B[2J\\x0AX"), std::string::npos) << result.out;
+    EXPECT_EQ(std::count(result.out.begin(), result.out.end(), '\n'), 1) << result.out;
+}
 
 TEST(DeviceInfoRefusal, ADeviceThatIsNoDraxoIsRefused)
 {
@@ -205,5 +275,33 @@ TEST(DevicePorts, ListsOnePortPerLine)
         EXPECT_EQ(line.rfind("/dev/", 0), 0u) << line;
         EXPECT_NE(line.find('\t'), std::string::npos) << line;
     }
+}
+// The device the settings name belongs in the list, also when the machine does not show it; the
+// JSON form lists the same ports.
+TEST(DevicePorts, ListsTheSettingsDeviceAndTheSameInJson)
+{
+    CDeviceEnv env;
+    env.WriteSettings("CIPort=2\nDevicePath=" + env.Str("ghost") + "\n");
+    const CliResult text = env.Run({"ports"});
+    ASSERT_EQ(text.exitCode, 0) << text.err;
+    EXPECT_NE(text.out.find(env.Str("ghost") + "\t" +
+                            DeviceCommandTexts::NamedInSettings + "2" +
+                            DeviceCommandTexts::NotPresent + "\n"),
+              std::string::npos)
+        << text.out;
+
+    const CliResult json = env.Run({"ports", "--json"});
+    ASSERT_EQ(json.exitCode, 0) << json.err;
+    const nlohmann::json list = nlohmann::json::parse(json.out);
+    ASSERT_TRUE(list.is_array());
+    std::string fromJson;
+    for (const nlohmann::json& port : list)
+    {
+        fromJson += port.at("path").get<std::string>() + "\t" +
+                    port.at("description").get<std::string>() + "\n";
+        EXPECT_TRUE(port.at("canOpen").is_boolean());
+        EXPECT_TRUE(port.at("group").is_string());
+    }
+    EXPECT_EQ(fromJson, text.out);
 }
 } // namespace

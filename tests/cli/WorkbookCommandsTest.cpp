@@ -73,7 +73,7 @@ TEST(WorkbookCommands, RefusalsAndTheirExitStatus)
         {{"print", dir.Str("main.zrv"), "--pdf", dir.Str("p.pdf"), "--program", "9"}, 1,
          "Enter a Valid Program Number", "p.pdf"},
         {{"print", dir.Str("main.zrv"), "--pdf", dir.Str("p.pdf"), "--colour"}, 2,
-         "unknown option: --colour", "p.pdf"},
+         "unknown option --colour", "p.pdf"},
         {{"print", dir.Str("main.zrv"), "--pdf", dir.Str("main.zrv")}, 1,
          "the output file is the input file", ""},
         {{"print", dir.Str("empty.zrv"), "--pdf", dir.Str("p.pdf"), "--no-system"}, 1,

@@ -143,6 +143,9 @@ TEST_F(CsvExport, FileThatCannotBeCreatedIsNamed)
 
 TEST_F(CsvExport, FailedWriteKeepsThePreviousFile)
 {
+#if defined(_WIN32)
+    GTEST_SKIP() << "no per-process file size limit on Windows";
+#else
     csvtest::BuildWorkedExample();
     const std::string path = m_folder.File("main.csv");
     filetest::WriteText(path, "OLD");
@@ -156,6 +159,7 @@ TEST_F(CsvExport, FailedWriteKeepsThePreviousFile)
     EXPECT_EQ(m_messages.Last().text,
               StrFormat(CsvText::WriteFailed, path.c_str(), "File too large"));
     EXPECT_EQ(m_messages.Last().flags, MB_OK | MB_ICONSTOP);
+#endif
 }
 
 TEST_F(CsvExport, FileIsAskedForWhileTheBusyWindowSaysSo)

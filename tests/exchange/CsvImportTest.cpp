@@ -17,6 +17,7 @@
 #include <functional>
 
 #include <sys/stat.h>
+#include <vector>
 
 using filetest::AppFixture;
 
@@ -357,15 +358,13 @@ TEST_F(CsvImport, FileThatHoldsNoProjectChangesNothing)
     for (int i = 0; i < 3000; ++i)
         random += static_cast<char>((i * 7919 + 13) % 256);
     const Lines example = csvtest::WorkedExampleLines();
-    const std::string fifo = m_folder.File("pipe.csv");
-    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     struct Case
     {
         const char* what;
         std::string text; // written to the file, unless `path` is given
         std::string path;
     };
-    const Case cases[] = {
+    std::vector<Case> cases = {
         {"empty file", "", ""},
         {"only line breaks", "\r\n\n\r\n\n", ""},
         {"random bytes", random, ""},
@@ -374,9 +373,13 @@ TEST_F(CsvImport, FileThatHoldsNoProjectChangesNothing)
         {"a project after an empty line", "\r\n" + csvtest::Join(example), ""},
         {"program rows without the system attributes",
          csvtest::Join(Lines(example.begin() + kLineProgramNumber - 1, example.end())), ""},
-        {"endless device", "", "/dev/zero"},
-        {"pipe without a writer", "", fifo},
     };
+#if !defined(_WIN32)
+    const std::string fifo = m_folder.File("pipe.csv");
+    ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+    cases.push_back({"endless device", "", "/dev/zero"});
+    cases.push_back({"pipe without a writer", "", fifo});
+#endif
     for (const Case& c : cases)
     {
         SCOPED_TRACE(c.what);

@@ -68,7 +68,9 @@ def connection_options(help_text):
         if not line.startswith(" "):
             break
         lines.append(line)
-    return {m for line in lines if line.startswith("  --") for m in OPTION.findall(line.split()[0])}
+    # "  --port PORT ..." and "  -q, --quiet ...": the option names of the first column.
+    return {m for line in lines if line.startswith("  -")
+            for m in OPTION.findall(re.split(r"\s{2,}", line.strip())[0])}
 
 
 def have(program):

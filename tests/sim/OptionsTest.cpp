@@ -132,6 +132,12 @@ TEST(SimOptions, ValuesAreTakenAndBadOnesRefused)
         {"--tcp", "127.0.0.1:0", "--station", "2,5", "--fault", "drop:35@3,3"},
         {"--tcp", "127.0.0.1:0", "--fault", "drop:35@2,5"}, // the one unit is 1,1
         {"--tcp", "127.0.0.1:0", "--station", "2,5", "--fault", "drop:35@2"},
+        // The grammar every ZORVE program shares.
+        {"--tcp", "127.0.0.1:0", "--baud", "9600", "--baud=300"}, // given twice
+        {"--tcp", "127.0.0.1:0", "--master=yes"},                 // a switch takes no value
+        {"--tcp", "127.0.0.1:0", "-x"},                           // unknown short option
+        {"--tcp", "127.0.0.1:0", "stray"},                        // no operands
+        {"--tcp", "127.0.0.1:0", "--", "--master"},
     };
     for (const auto& args : bad)
     {
@@ -139,6 +145,18 @@ TEST(SimOptions, ValuesAreTakenAndBadOnesRefused)
         error.clear();
         EXPECT_FALSE(Parse(args, o, error)) << (args.empty() ? "" : args.back());
         EXPECT_FALSE(error.empty());
+    }
+}
+
+TEST(SimOptions, ShortHelpAndVersionAreKnown)
+{
+    for (const char* word : {"-h", "-V"})
+    {
+        SOptions options;
+        std::string error;
+        ASSERT_TRUE(Parse({word}, options, error)) << word << ": " << error;
+        EXPECT_EQ(options.bHelp, word[1] == 'h') << word;
+        EXPECT_EQ(options.bVersion, word[1] == 'V') << word;
     }
 }
 

@@ -222,3 +222,34 @@ TEST_F(DeviceCommSetupTest, APortThatCannotBeOpenedSaysWhy)
               std::string::npos)
         << messages.Last().text;
 }
+
+namespace
+{
+// Ports the user may not open for want of their group get one note under the port list, with
+// the command that fixes it; when every port opens, nothing is said.
+TEST_F(DeviceCommSetupTest, AGroupNoteShowsTheFixOnlyWhenAGroupIsMissing)
+{
+    const std::vector<SSerialPort> ports = {{"/dev/ttyUSB0", "FTDI"}, {"/dev/ttyUSB1", "PL2303"}};
+    bool locked = true;
+    CDlgCommSetup dialog;
+    dialog.SetPortLister([&] { return ports; });
+    dialog.SetPermissionChecker(
+        [&](const std::vector<std::string>& paths)
+        {
+            std::vector<SPortPermission> permissions;
+            for (const std::string& path : paths)
+                permissions.push_back({path, !locked, "dialout", false});
+            return permissions;
+        });
+    dialog.show();
+    const std::string note = dialog.GroupNote()->text().toStdString();
+    EXPECT_TRUE(dialog.GroupNote()->isVisible());
+    EXPECT_NE(note.find("/dev/ttyUSB0 and 1 more port:"), std::string::npos) << note;
+    EXPECT_NE(note.find("sudo usermod -aG dialout "), std::string::npos) << note;
+    EXPECT_FALSE(dialog.GroupNote()->accessibleName().isEmpty());
+
+    locked = false;
+    QTest::mouseClick(dialog.RefreshButton(), Qt::LeftButton);
+    EXPECT_FALSE(dialog.GroupNote()->isVisible());
+}
+} // namespace

@@ -199,6 +199,17 @@ TEST_F(DeviceDialogLookTest, EveryDialog)
             });
         setup.DeviceList()->setEditText(QStringLiteral("/dev/ttyUSB0"));
         Look(setup, "comm-setup");
+        // The same for a user outside the ports' group: the note with the fix under the list.
+        setup.SetPermissionChecker(
+            [](const std::vector<std::string>& paths)
+            {
+                std::vector<SPortPermission> permissions;
+                for (const std::string& path : paths)
+                    permissions.push_back({path, false, "dialout", false});
+                return permissions;
+            });
+        setup.DeviceList()->setEditText(QStringLiteral("/dev/ttyUSB0"));
+        Look(setup, "comm-setup-group-note");
     }
 }
 

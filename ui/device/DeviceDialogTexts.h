@@ -99,5 +99,6 @@ inline constexpr char SetupSerialGroup[] = "Serial line";
 inline constexpr char SetupEthernetGroup[] = "Ethernet";
 inline constexpr char SetupAddressGroup[] = "Address";
 inline constexpr char SetupNoPorts[] = "No serial ports were found on this computer.";
+inline constexpr char SetupGroupNoteName[] = "Port permission note";
 inline constexpr char SetupPortsFound[] = "%1 serial port(s) found.";
 } // namespace DeviceDialogText

@@ -29,7 +29,8 @@ QLabel* Buddy(const char* text, QWidget* field, QWidget* parent)
 } // namespace
 
 CDlgCommSetup::CDlgCommSetup(QWidget* parent, CPanelLink& link)
-    : QDialog(parent), m_link(link), m_model(link), m_lister([] { return ListSerialPorts(); })
+    : QDialog(parent), m_link(link), m_model(link), m_lister([] { return ListSerialPorts(); }),
+      m_checker(CheckPortPermissions)
 {
     setObjectName(QStringLiteral("commSetupDialog"));
     setWindowTitle(Text(DeviceDialogText::SetupTitle));
@@ -56,7 +57,9 @@ CDlgCommSetup::CDlgCommSetup(QWidget* parent, CPanelLink& link)
     addressForm->addRow(note);
 
     m_serialGroup = new QGroupBox(Text(DeviceDialogText::SetupSerialGroup), this);
-    auto* serialForm = new QFormLayout(m_serialGroup);
+    auto* serialLayout = new QVBoxLayout(m_serialGroup);
+    auto* serialForm = new QFormLayout;
+    serialLayout->addLayout(serialForm);
     m_device = new QComboBox(m_serialGroup);
     m_device->setEditable(true);
     m_device->setInsertPolicy(QComboBox::NoInsert);
@@ -71,6 +74,14 @@ CDlgCommSetup::CDlgCommSetup(QWidget* parent, CPanelLink& link)
     m_description->setWordWrap(true);
     m_description->setAccessibleName(Text(DeviceDialogText::SetupDevice));
     serialForm->addRow(QString(), m_description);
+    // Below the form rather than in it: a wrapped label gets the height it needs in a box layout.
+    m_groupNote = new QLabel(m_serialGroup);
+    m_groupNote->setObjectName(QStringLiteral("portGroupNote"));
+    m_groupNote->setWordWrap(true);
+    m_groupNote->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    m_groupNote->setAccessibleName(Text(DeviceDialogText::SetupGroupNoteName));
+    m_groupNote->hide();
+    serialLayout->addWidget(m_groupNote);
 
     m_ethernetGroup = new QGroupBox(Text(DeviceDialogText::SetupEthernetGroup), this);
     auto* ethernetForm = new QFormLayout(m_ethernetGroup);
@@ -111,10 +122,23 @@ void CDlgCommSetup::SetPortLister(std::function<std::vector<SSerialPort>()> list
     RefreshPorts();
 }
 
+void CDlgCommSetup::SetPermissionChecker(
+    std::function<std::vector<SPortPermission>(const std::vector<std::string>&)> checker)
+{
+    m_checker = std::move(checker);
+    RefreshPorts();
+}
+
 void CDlgCommSetup::RefreshPorts()
 {
     const QString typed = m_device->currentText();
     m_ports = m_lister();
+    std::vector<std::string> paths;
+    for (const SSerialPort& port : m_ports)
+        paths.push_back(port.strPath);
+    const std::string note = PortGroupNote(m_checker(paths), CurrentUserName());
+    m_groupNote->setText(QString::fromStdString(note));
+    m_groupNote->setVisible(!note.empty());
     const QSignalBlocker block(m_device);
     m_device->clear();
     for (const SSerialPort& port : m_ports)

@@ -4,6 +4,7 @@
 // settings into the link; saving the project stores them.
 
 #include "CommSetup.h"
+#include "PortAccess.h"
 
 #include <QDialog>
 
@@ -28,6 +29,9 @@ public:
     QComboBox* DeviceList() const { return m_device; }
     QLabel* DeviceDescription() const { return m_description; }
     QPushButton* RefreshButton() const { return m_refresh; }
+    // Under the port list: which ports a group keeps this user from, and the fix; hidden when
+    // every port can be opened.
+    QLabel* GroupNote() const { return m_groupNote; }
     QLineEdit* IPEdit() const { return m_ip; }
     QSpinBox* EthernetPortEdit() const { return m_ethernetPort; }
 
@@ -35,6 +39,9 @@ public:
     void RefreshPorts();
     // The port list the dialog shows; tests give a fixed one.
     void SetPortLister(std::function<std::vector<SSerialPort>()> lister);
+    // Who may open which port; tests give a fixed answer.
+    void SetPermissionChecker(
+        std::function<std::vector<SPortPermission>(const std::vector<std::string>&)> checker);
 
     void accept() override;
 
@@ -45,6 +52,7 @@ private:
     CPanelLink& m_link;
     CCommSetupModel m_model;
     std::function<std::vector<SSerialPort>()> m_lister;
+    std::function<std::vector<SPortPermission>(const std::vector<std::string>&)> m_checker;
     std::vector<SSerialPort> m_ports;
     QComboBox* m_group = nullptr;
     QSpinBox* m_unit = nullptr;
@@ -52,6 +60,7 @@ private:
     QGroupBox* m_serialGroup = nullptr;
     QComboBox* m_device = nullptr;
     QLabel* m_description = nullptr;
+    QLabel* m_groupNote = nullptr;
     QPushButton* m_refresh = nullptr;
     QGroupBox* m_ethernetGroup = nullptr;
     QLineEdit* m_ip = nullptr;

@@ -3,6 +3,7 @@
 #include "DRAXOComm/CommDefs.h"
 #include "DRAXOComm/Export.h"
 #include "DRAXOComm/Transport.h"
+#include "DRAXOComm/WakeSignal.h"
 
 #include <atomic>
 #include <chrono>
@@ -33,6 +34,16 @@ public:
     using MessageCallback = std::function<void(const std::string& strText)>;
     using IdleCallback = std::function<void()>;
     using DoneCallback = std::function<void()>;
+    // What a trace of the line is told about each exchange.
+    enum class ETraceEvent
+    {
+        Sent,     // the request frame went out (all its bytes)
+        Received, // a whole reply frame came in; the status is its check's result
+        NoReply,  // the exchange ended without a whole reply; the status says why
+    };
+    // The frame's bytes (none for NoReply), and the exchange's status so far.
+    using TraceCallback = std::function<void(ETraceEvent eEvent, const std::uint8_t* pFrame,
+                                             std::size_t nLength, std::uint32_t dwStatus)>;
 
     CSerialComm();
     virtual ~CSerialComm();
@@ -42,7 +53,8 @@ public:
     // --- settings and medium ---
     void SetDefault();
     void SetCommModeToCOM();
-    // hDriverLib comes from dlopen(); a null handle is refused and changes nothing.
+    // hDriverLib comes from dlopen() (LoadLibrary() on Windows); a null handle is refused and
+    // changes nothing.
     bool SetCommModeToEthernet(void* hDriverLib);
     std::uint32_t InitializeCommMode();
     std::uint32_t OpenCOMPort(int nPort);
@@ -54,10 +66,11 @@ public:
     bool IsPortOpen() const { return m_hComPort != nullptr; }
     void Free_CommunicationMedium();
 
-    // Device path that COM port n opens; "/dev/ttyS<n-1>" unless set.
+    // Device path that COM port n opens; "/dev/ttyS<n-1>" (Windows: "\\.\COMn") unless set.
     void SetComPortDevice(int nPort, const std::string& strPath);
     std::string GetComPortDevice(int nPort) const;
-    // Reason of the last failed open, configure or connect: errno value and device path.
+    // Reason of the last failed open, configure or connect: errno value (Windows: the system's
+    // error number) and device path.
     int GetLastErrno() const { return m_nLastErrno; }
     const std::string& GetLastDevicePath() const { return m_strLastDevice; }
 
@@ -116,10 +129,14 @@ public:
     bool IsAbortRequested() const { return m_bAbort; }
     bool HasWorker() const { return m_pWorker != nullptr; }
     // Called on the worker thread once a request's status is stored, so that an event loop can be
-    // woken (an eventfd write, say). It must be quick and must not call into this object. Set it
+    // woken (a wake signal raised, say). It must be quick and must not call into this object. Set it
     // while no request runs.
     void SetDoneCallback(DoneCallback pfn) { m_pfnDone = std::move(pfn); }
     std::uint32_t GetAmountOfDataSent() const { return m_dwAmountSent; }
+    // Called on the worker thread for every frame sent and received (each attempt of a retried
+    // request on its own), so that a technician can watch the line. It must be quick and must not
+    // call into this object. Set it while no request runs; an empty one turns the trace off.
+    void SetTraceCallback(TraceCallback pfn) { m_pfnTrace = std::move(pfn); }
 
     // Runs the stored request on the calling thread.
     std::uint32_t SendAndReceiveData();
@@ -199,13 +216,14 @@ private:
     std::uint16_t m_wScreenID = 0;
 
     unsigned m_nTickMs = TICK_MS;
-    int m_nAbortFd = -1;
+    CWakeSignal m_abortSignal;
     std::map<int, std::string> m_comDevices;
     int m_nLastErrno = 0;
     std::string m_strLastDevice;
     MessageCallback m_pfnMessage;
     IdleCallback m_pfnIdle;
     DoneCallback m_pfnDone;
+    TraceCallback m_pfnTrace;
 
     std::mutex m_mxDone;
     std::condition_variable m_cvDone;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DRAXOComm/Export.h"
+#include "DRAXOComm/WakeSignal.h"
 
 #include <chrono>
 #include <cstddef>
@@ -21,13 +22,13 @@ enum class EPollResult
 {
     Ready,    // bytes can be read (or the peer went away: BytesWaiting() then reports 0)
     TimedOut, // the deadline passed
-    Woken,    // the wake descriptor became readable (an abort was asked)
+    Woken,    // the wake signal was raised (an abort was asked)
     Failed,   // the line cannot be watched any more
 };
 
 // One way of moving bytes to and from a device. The link owns one for the open COM medium and
 // makes one per exchange for TCP. Every wait ends at its deadline or as soon as the wake
-// descriptor becomes readable, whichever is first.
+// signal is raised, whichever is first.
 class DRAXOCOMM_API CTransport
 {
 public:
@@ -36,7 +37,7 @@ public:
     virtual ~CTransport();
 
     // Returns 0, or a link status (36 missing device, 37 in use or not permitted, 35 network
-    // failure, or an errno value); LastErrno() keeps the reason.
+    // failure, or an errno value; on Windows a system error number); LastErrno() keeps the reason.
     virtual std::uint32_t Open(Clock::time_point deadline) = 0;
     // Returns 0 or an errno value.
     virtual std::uint32_t Configure(const SLineSettings& settings) = 0;
@@ -51,16 +52,12 @@ public:
     virtual EPollResult Poll(Clock::time_point deadline) = 0;
     virtual void Close() = 0;
 
-    void SetWakeFd(int fd) { m_nWakeFd = fd; }
+    void SetWakeSignal(const CWakeSignal* pWake) { m_pWake = pWake; }
     int LastErrno() const { return m_nLastErrno; }
     const std::string& DevicePath() const { return m_strPath; }
 
 protected:
-    // Waits in poll() for the events on fd, for the wake descriptor, or for the deadline.
-    // Returns Ready only when one of the asked events (or a hang-up) is reported.
-    EPollResult WaitFd(int fd, short events, Clock::time_point deadline);
-
-    int m_nWakeFd = -1;
+    const CWakeSignal* m_pWake = nullptr;
     int m_nLastErrno = 0;
     std::string m_strPath;
 };

@@ -16,7 +16,10 @@
 #include <string>
 #include <vector>
 
+#include <random>
+#if !defined(_WIN32)
 #include <sys/resource.h>
+#endif
 
 namespace filetest
 {
@@ -59,10 +62,22 @@ class CTempFolder
 public:
     CTempFolder()
     {
+#if defined(_WIN32)
+        std::random_device random;
+        for (int attempt = 0; attempt < 100 && m_path.empty(); ++attempt)
+        {
+            const auto candidate =
+                std::filesystem::temp_directory_path() / ("zorve-file-" + std::to_string(random()));
+            std::error_code ec;
+            if (std::filesystem::create_directory(candidate, ec))
+                m_path = candidate.string();
+        }
+#else
         std::string pattern =
             (std::filesystem::temp_directory_path() / "zorve-file-XXXXXX").string();
         if (char* made = mkdtemp(pattern.data()))
             m_path = made;
+#endif
     }
     ~CTempFolder()
     {
@@ -75,7 +90,10 @@ public:
     CTempFolder& operator=(const CTempFolder&) = delete;
 
     const std::string& Path() const { return m_path; }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
+    std::string File(const std::string& name) const
+    {
+        return (std::filesystem::path(m_path) / name).make_preferred().string();
+    }
     // Names in the folder, so a test can see that no temporary file was left behind.
     std::vector<std::string> Names() const
     {
@@ -89,6 +107,7 @@ private:
     std::string m_path;
 };
 
+#if !defined(_WIN32)
 // Lets this process write files of at most `bytes` bytes; writes beyond fail with EFBIG.
 class CFileSizeLimit
 {
@@ -113,6 +132,7 @@ private:
     rlimit m_old{};
     void (*m_oldHandler)(int) = nullptr;
 };
+#endif
 
 inline std::string ReadText(const std::string& path)
 {

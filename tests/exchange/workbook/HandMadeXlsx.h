@@ -83,9 +83,10 @@ inline std::string SharedStringsXml(const std::vector<std::string>& strings)
     return xml + "</sst>";
 }
 
-// A workbook whose first sheet entry is `sheetXml`; a chart sheet comes first in its list.
-inline bool WriteXlsx(const std::string& path, const std::string& sheetXml,
-                      const std::vector<std::string>& strings)
+// A workbook whose first sheet entry is `sheetXml`, its shared strings part `stringsXml` as it
+// stands; a chart sheet comes first in its list.
+inline bool WriteXlsxParts(const std::string& path, const std::string& sheetXml,
+                           const std::string& stringsXml)
 {
     const std::vector<std::pair<std::string, std::string>> parts = {
         {"[Content_Types].xml",
@@ -111,7 +112,7 @@ inline bool WriteXlsx(const std::string& path, const std::string& sheetXml,
          "relationships/sharedStrings\" Target=\"texts.xml\"/></Relationships>"},
         {"xl/worksheets/data.xml", sheetXml},
         {"xl/worksheets/other.xml", SheetXml({{"A1", "inlineStr", "not read"}})},
-        {"xl/texts.xml", SharedStringsXml(strings)},
+        {"xl/texts.xml", stringsXml},
     };
     int error = 0;
     zip_t* zip = zip_open(path.c_str(), ZIP_CREATE | ZIP_TRUNCATE, &error);
@@ -127,6 +128,12 @@ inline bool WriteXlsx(const std::string& path, const std::string& sheetXml,
         }
     }
     return zip_close(zip) == 0;
+}
+
+inline bool WriteXlsx(const std::string& path, const std::string& sheetXml,
+                      const std::vector<std::string>& strings)
+{
+    return WriteXlsxParts(path, sheetXml, SharedStringsXml(strings));
 }
 
 // Turns CSV lines into cells: whole numbers as number cells, every second text shared, the

@@ -124,11 +124,13 @@ TEST_F(WorkbookReaderTest, FilesThatAreNoWorkbook)
     EXPECT_FALSE(WorkbookReader::Read(cutXls, m_sheet, m_error));
     EXPECT_FALSE(m_error.empty());
 
+#if !defined(_WIN32)
     // A pipe without a writer would block a reader that opens it.
     const std::string fifo = m_folder.File("pipe.xlsx");
     ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
     EXPECT_FALSE(WorkbookReader::Read(fifo, m_sheet, m_error));
     EXPECT_EQ(m_error, WorkbookText::NotAFile);
+#endif
 
     EXPECT_FALSE(WorkbookReader::Read(m_folder.File("missing.xlsx"), m_sheet, m_error));
     EXPECT_FALSE(WorkbookReader::Read(m_folder.Path(), m_sheet, m_error));
@@ -144,6 +146,87 @@ TEST_F(WorkbookReaderTest, UnpackedSizeIsCappedWhateverTheDirectoryClaims)
     EXPECT_LT(filetest::ReadText(path).size(), 1u << 20);
     EXPECT_FALSE(WorkbookReader::Read(path, m_sheet, m_error));
     EXPECT_NE(m_error.find("larger than any project"), std::string::npos) << m_error;
+}
+
+// Cells in any order, and a cell given twice: the sheet sorts them, and the later one wins.
+TEST_F(WorkbookReaderTest, CellsOutOfOrderAndTwiceOver)
+{
+    const std::string sheet =
+        "<worksheet><sheetData><row r=\"3\"><c r=\"B3\" t=\"inlineStr\"><is><t>late</t></is></c>"
+        "</row><row r=\"1\"><c r=\"A1\"><v>1</v></c><c r=\"A1\"><v>2</v></c><c><v>3</v></c></row>"
+        "<row><c t=\"s\"><v>0</v></c><c r=\"C4\" t=\"s\"><v>0</v></c></row>"
+        "</sheetData></worksheet>";
+    const std::string path = m_folder.File("order.xlsx");
+    ASSERT_TRUE(xlsxtest::WriteXlsxParts(path, sheet, xlsxtest::SharedStringsXml({"both"})));
+    ASSERT_TRUE(WorkbookReader::Read(path, m_sheet, m_error)) << m_error;
+    EXPECT_EQ(m_sheet.RowCount(), 4);
+    EXPECT_EQ(m_sheet.Cell(1, 1), "2");
+    EXPECT_EQ(m_sheet.Cell(1, 2), "3");
+    EXPECT_EQ(m_sheet.Cell(3, 2), "late");
+    // The row without a number follows the row before it in the file, row 1.
+    EXPECT_EQ(m_sheet.Cell(2, 1), "both");
+    EXPECT_EQ(m_sheet.Cell(4, 3), "both");
+    EXPECT_EQ(m_sheet.Cell(4, 1), "");
+}
+
+// What a few kilobytes of zip can claim: each is refused as it arrives, before it costs the
+// memory it asks for (the benchmark zorve-bench-workbook-memory measures that).
+TEST_F(WorkbookReaderTest, HostilePartsAreRefusedAsTheyArrive)
+{
+    auto repeat = [](const std::string& piece, size_t times)
+    {
+        std::string out;
+        out.reserve(piece.size() * times);
+        for (size_t i = 0; i < times; ++i)
+            out += piece;
+        return out;
+    };
+    const std::string head = "<worksheet><sheetData>";
+    const std::string tail = "</sheetData></worksheet>";
+    const std::string oneCell = head + "<row><c t=\"s\"><v>0</v></c></row>" + tail;
+    const std::string bigText(1u << 20, 'x');
+    struct Case
+    {
+        const char* name;
+        std::string sheet;
+        std::string strings;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"nesting", head + repeat("<x>", 200) + repeat("</x>", 200) + tail, "<sst/>",
+         "nested more than 100 deep"},
+        {"entities",
+         "<!DOCTYPE w [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;\">]>" + head +
+             "<row><c t=\"inlineStr\"><is><t>&b;</t></is></c></row>" + tail,
+         "<sst/>", "document type declaration"},
+        {"shared texts", oneCell,
+         "<sst>" + repeat("<si/>", WorkbookReader::kMaxCells + 1) + "</sst>", "too many texts"},
+        {"cells", head + "<row>" + repeat("<c/>", WorkbookReader::kMaxCells + 1) + "</row>" + tail,
+         "<sst/>", "too many cells"},
+        {"rows", head + repeat("<row><c><v>1</v></c></row>", CWorkbookSheet::kMaxRows + 1) + tail,
+         "<sst/>", "more than 250000 rows"},
+        {"one text in many cells",
+         head + "<row>" + repeat("<c t=\"s\"><v>0</v></c>", 5) + "</row>" +
+             repeat("<row><c t=\"s\"><v>0</v></c><c t=\"s\"><v>0</v></c></row>", 20) + tail,
+         "<sst><si><t>" + bigText + "</t></si></sst>", "more than 32 MB of text"},
+        {"not Latin-1", oneCell, "<sst><si><t>\xE2\x82\xAC</t></si></sst>", "Cell A1 holds a character"},
+        {"bad XML", head + "<row><c>" + tail, "<sst/>", "damaged"},
+    };
+    for (const Case& c : cases)
+    {
+        SCOPED_TRACE(c.name);
+        const std::string path = m_folder.File("hostile.xlsx");
+        ASSERT_TRUE(xlsxtest::WriteXlsxParts(path, c.sheet, c.strings));
+        EXPECT_FALSE(WorkbookReader::Read(path, m_sheet, m_error));
+        EXPECT_NE(m_error.find(c.expected), std::string::npos) << m_error;
+        EXPECT_EQ(m_sheet.RowCount(), 0);
+    }
+    // A text no cell uses may hold anything.
+    const std::string path = m_folder.File("unused.xlsx");
+    ASSERT_TRUE(xlsxtest::WriteXlsxParts(path, oneCell,
+                                         "<sst><si><t>ok</t></si><si><t>\xE2\x82\xAC</t></si></sst>"));
+    ASSERT_TRUE(WorkbookReader::Read(path, m_sheet, m_error)) << m_error;
+    EXPECT_EQ(m_sheet.Cell(1, 1), "ok");
 }
 
 TEST(WorkbookCellText, Latin1AndUtf8)

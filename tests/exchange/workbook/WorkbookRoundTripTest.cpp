@@ -100,6 +100,11 @@ TEST_F(WorkbookRoundTrip, ExportRefusesAnEmptyProjectAndKeepsAnOldFileOnFailure)
 
 TEST_F(WorkbookRoundTrip, AnotherReaderSeesTheCells)
 {
+#if defined(_WIN32)
+    // Under Wine the Linux reader is no program to start; the Windows workbooks are read by the
+    // Linux build instead (scripts/test-windows.sh).
+    GTEST_SKIP() << "the other reader is a Linux program";
+#endif
     if (!std::filesystem::exists("/usr/bin/python3"))
         GTEST_SKIP() << "no /usr/bin/python3";
     csvtest::BuildWorkedExample();

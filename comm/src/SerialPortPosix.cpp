@@ -1,4 +1,4 @@
-#include "SerialPort.h"
+#include "SerialPortPosix.h"
 
 #include "DRAXOComm/CommDefs.h"
 
@@ -47,6 +47,11 @@ bool Tolerable(int err)
 CSerialPort::CSerialPort(std::string strPath) : CFdTransport(false)
 {
     m_strPath = std::move(strPath);
+}
+
+std::string CSerialPort::DeviceForPort(int nPort)
+{
+    return "/dev/ttyS" + std::to_string(nPort - 1);
 }
 
 CSerialPort::~CSerialPort()

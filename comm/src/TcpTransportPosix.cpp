@@ -1,4 +1,4 @@
-#include "TcpTransport.h"
+#include "TcpTransportPosix.h"
 
 #include "DRAXOComm/CommDefs.h"
 

@@ -1,0 +1,6 @@
+#include "PortList.h"
+
+std::vector<SSerialPort> ListSerialPorts()
+{
+    return ListSerialPorts("/sys/class/tty", "/dev");
+}
