@@ -89,9 +89,13 @@ int ZorveMain(int argc, char** argv)
         theApp.UpdateProjectSizeStatus();
 
         const QStringList files = parser.positionalArguments();
+        // A settings file that is a pipe or a folder was passed over; say so where a user sees it.
+        const std::string settingsWarning = store->Warning();
         QTimer::singleShot(0, &frame,
-                           [&frame, &demoError, files]
+                           [&frame, &demoError, files, settingsWarning]
                            {
+                               if (!settingsWarning.empty())
+                                   AfxMessageBox(settingsWarning, MB_OK | MB_ICONWARNING);
                                if (!demoError.isEmpty())
                                    AfxMessageBox(StrFormat(ShellText::SimulatorMissing,
                                                            demoError.toLocal8Bit().constData()),
