@@ -2,6 +2,7 @@
 
 #include "DlgPrint.h"
 #include "MessageService.h"
+#include "PrintTarget.h"
 #include "SharedPrinter.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
@@ -17,7 +18,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QUrl>
@@ -188,10 +188,7 @@ void Print(QWidget* parent)
     if (!AskOptions(parent, options))
         return;
     QPrinter& printer = SharedPrinter();
-    QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!AskPrintTarget(printer, parent))
         return;
     PrintInto(printer, options);
 }

@@ -1,6 +1,7 @@
 #include "ZorveMain.h"
 
 #include "DemoSimulator.h"
+#include "DesktopPlatform.h"
 #include "DocTexts.h"
 #include "MainFrame.h"
 #include "QSettingsProfileStore.h"
@@ -13,7 +14,6 @@
 
 #include <QApplication>
 #include <QCommandLineParser>
-#include <QDir>
 #include <QIcon>
 #include <QTimer>
 
@@ -65,9 +65,7 @@ int ZorveMain(int argc, char** argv)
     if (parser.isSet(demo))
     {
         simulator = std::make_unique<CDemoSimulator>();
-        const QString path =
-            QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("draxo-sim"));
-        if (simulator->Start(path, demoError))
+        if (simulator->Start(DesktopPlatform::SimulatorPath(), demoError))
             demoNote = QString::fromLatin1(ShellText::Demo)
                            .arg(QString::fromLatin1(CDemoSimulator::HOST))
                            .arg(simulator->Port());
