@@ -22,4 +22,8 @@ bool EnableEscapes(std::FILE*)
 {
     return true;
 }
+
+void SetBinary(std::FILE*)
+{
+}
 } // namespace Console

@@ -1,5 +1,6 @@
 #include "Console.h"
 
+#include <fcntl.h>
 #include <io.h>
 #include <windows.h>
 
@@ -37,5 +38,11 @@ bool EnableEscapes(std::FILE* stream)
         return false;
     return (mode & ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0 ||
            ::SetConsoleMode(h, mode | ENABLE_VIRTUAL_TERMINAL_PROCESSING) != 0;
+}
+
+void SetBinary(std::FILE* stream)
+{
+    std::fflush(stream);
+    ::_setmode(::_fileno(stream), _O_BINARY);
 }
 } // namespace Console

@@ -280,4 +280,6 @@ inline constexpr const char* DamagedNotCompared = "the project file is damaged; 
 inline constexpr const char* OtherOrderFiles =
     "note: both hold the same programs in another order (not counted as a difference)";
 inline constexpr const char* BackupKept = "backup of the DRAXO's project: ";
+inline constexpr const char* SendingImages =
+    "the DRAXO's own images kept with this backup are sent, exactly as it held them";
 } // namespace DeviceCommandTexts

@@ -3,7 +3,9 @@
 
 #include "BackupFolder.h"
 #include "BackupTexts.h"
+#include "BackupRestore.h"
 #include "BackupTransfer.h"
+#include "DeviceImagesFile.h"
 #include "CommProgress.h"
 #include "DeviceCommandTexts.h"
 #include "DeviceCompare.h"
@@ -266,9 +268,12 @@ std::string RestoreCommand(CDeviceSession& session, const STransferOutcome& outc
 // One transfer with the backup the command line asks for. The lines come as things happen: the
 // backup's path once it is saved, then the transfer's messages, then how it ended (a summary, or
 // the state the DRAXO is left in and the command that restores its backup).
-STransferOutcome TransferWithBackup(CDeviceSession& session, const SDeviceOptions& options)
+STransferOutcome TransferWithBackup(CDeviceSession& session, const SDeviceOptions& options,
+                                    const STransferPlan* plan)
 {
     CBackupTransferSequence sequence(session.Link());
+    if (plan != nullptr)
+        sequence.SetPlan(*plan);
     sequence.SetBackup(!options.noBackup);
     if (options.backupFolder)
         sequence.SetBackupFolder(*options.backupFolder);
@@ -383,12 +388,21 @@ int RunTransfer(const CCommandLine& args)
         return ExitUsage;
     if (!LoadProject(session, options.files[0], Texts::DamagedNotSent))
         return ExitFailed;
+    // A backup with the DRAXO's own images beside it goes back as exactly those images.
+    STransferPlan exactPlan;
+    SDeviceImages images;
+    std::string imagesError;
+    const bool exact = DeviceImagesFile::Read(options.files[0], images) &&
+                       BuildImagesPlan(images, exactPlan, imagesError);
+    if (exact)
+        session.Print(Texts::SendingImages);
+    const STransferPlan* plan = exact ? &exactPlan : nullptr;
     SStoredFile stored;
     if (options.verify)
         DeviceCompare::AsStored(stored.attr, stored.programs);
     if (options.stations.empty())
     {
-        const STransferOutcome outcome = TransferWithBackup(session, options);
+        const STransferOutcome outcome = TransferWithBackup(session, options, plan);
         if (outcome.eResult != ESequenceResult::Succeeded)
         {
             PrintTransferFailure(session, outcome);
@@ -419,7 +433,7 @@ int RunTransfer(const CCommandLine& args)
         session.SetAddress(station.group, station.unit);
         // Several units on one line: every message says which one it is about.
         session.SetUnitLabel(line);
-        const STransferOutcome outcome = TransferWithBackup(session, options);
+        const STransferOutcome outcome = TransferWithBackup(session, options, plan);
         const bool sent = outcome.eResult == ESequenceResult::Succeeded;
         std::string reason;
         if (sent && (!options.verify || Verify(session, stored, reason)))

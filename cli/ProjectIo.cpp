@@ -2,6 +2,8 @@
 
 #include "ZORVEApp.h"
 #include "csv/CsvCommands.h"
+#include "MessageService.h"
+#include "file/DwellTypesKept.h"
 #include "file/InputFile.h"
 #include "file/ProjectFile.h"
 
@@ -32,6 +34,10 @@ bool Load(const std::string& path, std::string& error, std::vector<std::string>&
 
 bool Save(const std::string& path, std::string& error)
 {
+    // The command line cannot ask; it says what the file will not keep, then writes it.
+    const std::string lost = DwellTypesNotKept(theApp.m_programs);
+    if (!lost.empty())
+        AfxMessageBox(lost, MB_OK | MB_ICONWARNING);
     CProjectFile file;
     if (file.Save(path))
         return true;

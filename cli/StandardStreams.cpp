@@ -1,6 +1,7 @@
 #include "StandardStreams.h"
 
 #include "CliTexts.h"
+#include "Console.h"
 #include "file/InputFile.h"
 
 #include <cerrno>
@@ -132,7 +133,7 @@ bool CStagedOutput::Finish(std::string& error)
         error = CliTexts::CannotWrite + std::string("stdout: ") + std::strerror(errno);
         return false;
     }
-    std::fflush(stdout);
+    Console::SetBinary(stdout);
     char buffer[65536];
     bool ok = true;
     for (size_t got = 0; (got = std::fread(buffer, 1, sizeof buffer, in)) > 0;)

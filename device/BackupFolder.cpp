@@ -264,8 +264,15 @@ int Prune(const std::string& folder, int group, int unit, std::size_t keep,
               });
     int removed = 0;
     for (std::size_t i = room; i < mine.size(); ++i)
-        if (fs::remove(mine[i].path, ec))
-            ++removed;
+    {
+        if (!fs::remove(mine[i].path, ec))
+            continue;
+        ++removed;
+        // The device images kept beside it go with it (a link of that name stays).
+        const fs::path images = mine[i].path.string() + ".images";
+        if (fs::is_regular_file(fs::symlink_status(images, ec)))
+            fs::remove(images, ec);
+    }
     return removed;
 }
 } // namespace BackupFolder

@@ -8,7 +8,7 @@
 // a name's date is only what the clock said, and a clock that once ran ahead (or files copied in
 // from another PC) must not make the backup just written the first to go. Only regular files
 // whose names are exactly of that form count; look-alikes, symlinks and anything else are never
-// touched.
+// touched. A backup's device images ("NAME.zrv.images", DeviceImagesFile.h) go with it.
 
 #include <cstdint>
 #include <ctime>

@@ -2,6 +2,7 @@
 
 #include "BackupFolder.h"
 #include "BackupTexts.h"
+#include "DeviceImagesFile.h"
 #include "DeviceTexts.h"
 #include "MessageService.h"
 #include "ProgramReadLimits.h"
@@ -45,6 +46,7 @@ void CBackupTransferSequence::OnStart()
         FailBackup(StrFormat(BackupText::KeepFailed, error.c_str()));
         return;
     }
+    ProgressSpan(0, BACKUP_SHARE);
     Action(BackupText::ReadingForBackup);
     DetectDeviceType(
         [this](bool bOk)
@@ -58,6 +60,8 @@ void CBackupTransferSequence::OnStart()
 
 void CBackupTransferSequence::StartTransfer()
 {
+    // A backup read has had the first part of the bar; the transfer takes the rest.
+    SetProgressBase(m_bBackup ? BACKUP_SHARE : 0);
     CTransferSequence::OnStart();
 }
 
@@ -126,7 +130,8 @@ void CBackupTransferSequence::BackupSysAttr()
                   return;
               }
               m_nAnnounced = static_cast<int>(attr.GetProgramCount());
-              Progress(100);
+              // The attributes are a tenth of the read; the programs the rest.
+              Progress(10);
               if (m_nAnnounced == 0)
                   SaveBackup();
               else
@@ -185,7 +190,7 @@ void CBackupTransferSequence::BackupBlock()
               m_images.programs.push_back(std::move(m_image));
               m_image.clear();
               const int read = static_cast<int>(m_images.programs.size());
-              Progress(read * 100 / m_nAnnounced);
+              Progress(10 + read * 90 / m_nAnnounced);
               if (read < m_nAnnounced)
                   BackupProgramStart();
               else
@@ -226,6 +231,12 @@ void CBackupTransferSequence::SaveBackup()
     if (!file.Open() || !file.Write(bytes.data(), bytes.size()) || !file.Commit())
     {
         FailBackup(StrFormat(BackupText::KeepFailed, (path + ": " + file.Error()).c_str()));
+        return;
+    }
+    // Beside it the images themselves: what a project file cannot carry comes back with them.
+    if (!DeviceImagesFile::Write(path, bytes, m_images, error))
+    {
+        FailBackup(StrFormat(BackupText::KeepFailed, error.c_str()));
         return;
     }
     m_strBackupFile = path;

@@ -23,6 +23,8 @@ public:
 
     // The step mark the backup reports when its file is saved, apart from the transfer's 1 to 4.
     static constexpr int STEP_BACKUP = 10;
+    // The part of the one progress bar the backup read takes, in percent.
+    static constexpr int BACKUP_SHARE = 30;
 
     void SetBackup(bool bBackup) { m_bBackup = bBackup; }
     bool GetBackup() const { return m_bBackup; }

@@ -45,6 +45,8 @@ bool CDeviceSequence::Start()
     m_pending = nullptr;
     m_bPendingQuiet = false;
     m_timed = nullptr;
+    m_nSpanFrom = 0;
+    m_nSpanTo = 100;
     m_eResult = ESequenceResult::Running;
     if (!m_link.Acquire(this) || m_link.IsRequestRunning())
     {
@@ -245,7 +247,13 @@ void CDeviceSequence::StepDone(int nStep)
 void CDeviceSequence::Progress(int nPercent)
 {
     if (m_pObserver != nullptr)
-        m_pObserver->OnProgress(nPercent);
+        m_pObserver->OnProgress(m_nSpanFrom + nPercent * (m_nSpanTo - m_nSpanFrom) / 100);
+}
+
+void CDeviceSequence::ProgressSpan(int nFrom, int nTo)
+{
+    m_nSpanFrom = nFrom;
+    m_nSpanTo = nTo;
 }
 
 void CDeviceSequence::ProgressText(const std::string& strText)

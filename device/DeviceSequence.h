@@ -87,7 +87,10 @@ protected:
 
     void Action(const std::string& strText);
     void StepDone(int nStep);
+    // Progress of the running step, 0 .. 100; the observer gets it within the span set last, so
+    // one bar can run across every step of a sequence.
     void Progress(int nPercent);
+    void ProgressSpan(int nFrom, int nTo);
     void ProgressText(const std::string& strText);
     // Messages the work thread wants shown; delivered on the caller's thread in order.
     void Post(std::function<void()> call);
@@ -108,6 +111,8 @@ private:
     void Step();
     void DeliverPosted();
 
+    int m_nSpanFrom = 0;
+    int m_nSpanTo = 100;
     std::atomic<bool> m_bCancel{false};
     std::atomic<bool> m_bStarted{false};
     std::atomic<ESequenceResult> m_eResult{ESequenceResult::Running};

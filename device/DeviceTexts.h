@@ -74,6 +74,8 @@ inline constexpr const char* SendProgramError = "Error while sending program %d"
 inline constexpr const char* TransferProjectTooLarge =
     "The project needs %u bytes and the DRAXO holds at most %u; nothing was sent.";
 inline constexpr const char* TransferRefused = "The project cannot be sent: %s Nothing was sent.";
+inline constexpr const char* ImagesSysAttrDamaged = "the kept system-attributes image is damaged.";
+inline constexpr const char* ImagesProgramDamaged = "the kept image of program %d is damaged.";
 
 // Read.
 inline constexpr const char* ReadNotDraxoBox =
@@ -146,6 +148,17 @@ inline constexpr const char* FirmwareExecBox =
     "Unable to Complete Upgrade Firmware command (Execute Exec)";
 inline constexpr const char* FirmwareDone = "Firmware uploaded successfully.";
 inline constexpr const char* FirmwareNoFile = "No firmware file has been chosen.";
+inline constexpr const char* FirmwareFileRefused =
+    "This firmware file cannot be uploaded: %s. Nothing was sent to the DRAXO.";
+inline constexpr const char* FirmwareCheckOpen = "it cannot be opened";
+inline constexpr const char* FirmwareCheckBadRecord = "line %d is no valid S-record";
+inline constexpr const char* FirmwareCheckStart = "its data start at 0x%X, not at 0x%X";
+inline constexpr const char* FirmwareCheckBackwards =
+    "line %d goes back to 0x%X, before the data already placed up to 0x%X";
+inline constexpr const char* FirmwareCheckTooLarge = "its image is larger than %u bytes";
+inline constexpr const char* FirmwareCheckNoData = "it holds no firmware data";
+inline constexpr const char* FirmwareInBootLoader =
+    "The DRAXO stays in its boot loader until a firmware upload succeeds.";
 
 // Communication setup.
 inline constexpr const char* SetupNoGroup = "ERR_COM_04:  You must to choose a group number.";

@@ -1,7 +1,9 @@
 #include "FirmwareUpgrade.h"
 
 #include "DeviceTexts.h"
+#include "FirmwareFileCheck.h"
 #include "MessageService.h"
+#include "TextUtil.h"
 
 #include "DRAXOComm/TextProgressCtrl.h"
 
@@ -136,6 +138,15 @@ bool CFirmwareUploadSequence::SelectFile(const std::string& strPath)
         m_strPath.clear();
         return false;
     }
+    std::string error;
+    if (!FirmwareFileCheck::Check(strPath, error))
+    {
+        m_bFileOk = false;
+        AfxMessageBox(StrFormat(DeviceText::FirmwareFileRefused, error.c_str()),
+                      MB_OK | MB_ICONSTOP);
+        m_strPath.clear();
+        return false;
+    }
     m_strPath = strPath;
     return true;
 }
@@ -198,7 +209,9 @@ void CFirmwareUploadSequence::SendData()
             {
                 m_link.m_dwLastError = m_dwUploadStatus;
                 m_link.ShowCommError(m_dwUploadStatus);
-                Fail(DeviceText::FirmwareDataError, DeviceText::FirmwareDataBox);
+                AfxMessageBox(DeviceText::FirmwareDataBox, MB_OK | MB_ICONSTOP);
+                // The boot command went through: the firmware is gone until an upload succeeds.
+                Fail(DeviceText::FirmwareDataError, DeviceText::FirmwareInBootLoader);
                 return;
             }
             Progress(100);
@@ -216,7 +229,8 @@ void CFirmwareUploadSequence::SendExec()
           {
               if (!bOk)
               {
-                  Fail(DeviceText::FirmwareExecError, DeviceText::FirmwareExecBox);
+                  AfxMessageBox(DeviceText::FirmwareExecBox, MB_OK | MB_ICONSTOP);
+                  Fail(DeviceText::FirmwareExecError, DeviceText::FirmwareInBootLoader);
                   return;
               }
               Progress(100);

@@ -283,6 +283,10 @@ bool CPanelLink::StartCall(std::uint8_t byCode, const std::uint8_t* pData,
         m_request.clear();
     m_dwReplyLen = 0;
     m_byCode = byCode;
+    // On a serial line the reply to an earlier exchange that timed out can turn up at any time,
+    // also in the middle of this one; a request that met nothing but such a reply is sent once
+    // more (the library purges the line first) instead of being reported as "wrong code".
+    m_nLateReplyRestarts = m_byPort != PORT_ETHERNET ? LATE_REPLY_RESTARTS : 0;
     DrainWake();
     const std::uint32_t st =
         m_comm.ProccessMsgCode(byCode, false, m_request.empty() ? nullptr : m_request.data(),
@@ -318,14 +322,19 @@ bool CPanelLink::IsRequestFinished()
 
 bool CPanelLink::RestartAfterLateReply()
 {
-    if (!m_bRequestRunning || std::chrono::steady_clock::now() >= m_lateReplyUntil ||
+    const bool bLateReplyPossible =
+        m_nLateReplyRestarts > 0 || std::chrono::steady_clock::now() < m_lateReplyUntil;
+    if (!m_bRequestRunning || !bLateReplyPossible ||
         !m_comm.WaitForCompletion(std::chrono::milliseconds(0)) ||
         m_comm.m_dwCommErrorCode != COMM_WRONG_CODE)
         return false;
     m_comm.TerminateThread();
     m_comm.m_dwCommErrorCode = COMM_IDLE;
-    // Once is enough: the cut-off request had one reply at most.
+    // A cut-off request had one reply at most; a slow line may hold one for each attempt of the
+    // exchanges before.
     m_lateReplyUntil = {};
+    if (m_nLateReplyRestarts > 0)
+        --m_nLateReplyRestarts;
     m_dwReplyLen = 0;
     DrainWake();
     const std::uint32_t st =

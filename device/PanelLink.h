@@ -106,9 +106,10 @@ public:
     bool IsRequestRunning() const { return m_bRequestRunning; }
     // True once the worker has stored the status; never blocks.
     bool IsRequestFinished();
-    // After a cancel the device may still answer the request that was cut off, and that late
-    // reply can meet the next request, which then fails with "Invalid Message Code". Called when
-    // a request has finished: true when it met such a reply and has been sent again.
+    // After a cancel, or on a serial line after any exchange that timed out, the device may still
+    // answer the request that was given up, and that late reply can meet the next request, which
+    // then fails with "Invalid Message Code". Called when a request has finished: true when it
+    // met such a reply and has been sent again (a few times per request at most).
     bool RestartAfterLateReply();
     // Collects the finished request (waiting for it if need be): the status goes to
     // m_dwLastError and is shown unless bQuiet; true for status 0.
@@ -187,6 +188,9 @@ private:
     std::string m_strOpenDevice;
     std::uint8_t m_byCode = 0;
     std::chrono::steady_clock::time_point m_lateReplyUntil{};
+    // The library tries each exchange three times; that many late replies can wait.
+    static constexpr int LATE_REPLY_RESTARTS = 3;
+    int m_nLateReplyRestarts = 0;
 };
 
 // The process's one panel link, shared by the desktop program and zorve-cli.

@@ -7,6 +7,12 @@
 
 CTransferSequence::CTransferSequence(CPanelLink& link) : CDeviceSequence(link) {}
 
+void CTransferSequence::Span(int nFrom, int nTo)
+{
+    const int room = 100 - m_nProgressBase;
+    ProgressSpan(m_nProgressBase + nFrom * room / 100, m_nProgressBase + nTo * room / 100);
+}
+
 void CTransferSequence::OnStart()
 {
     m_nProgramsSent = 0;
@@ -24,6 +30,7 @@ void CTransferSequence::OnStart()
         Fail(error, StrFormat(DeviceText::TransferRefused, error.c_str()).c_str());
         return;
     }
+    Span(0, 2);
     Action(DeviceText::DetectingDeviceType);
     DetectDeviceType(
         [this](bool bOk)
@@ -39,11 +46,13 @@ void CTransferSequence::GetInfo()
 {
     m_nGroup = m_link.m_byGroup;
     m_nUnit = m_link.m_wUnit;
+    Span(2, 5);
     RequireDraxo(STEP_INFO, DeviceText::TransferNotDraxoBox, [this] { Clear(); });
 }
 
 void CTransferSequence::Clear()
 {
+    Span(5, 9);
     Action(DeviceText::ClearingMemory);
     Progress(0);
     m_eDeviceState = EDeviceState::ClearSent;
@@ -70,6 +79,7 @@ void CTransferSequence::Clear()
 
 void CTransferSequence::LoadStart()
 {
+    Span(9, 10);
     Action(DeviceText::LoadStart);
     Progress(0);
     Issue(MSG_LOAD_MEMORY, {0x00},
@@ -87,6 +97,7 @@ void CTransferSequence::LoadStart()
 
 void CTransferSequence::SendSysAttr()
 {
+    Span(10, 12);
     Action(DeviceText::SendingSysAttr);
     Progress(0);
     Issue(MSG_WRITE_SYSATTR, m_plan.sysAttrRequest,
@@ -100,8 +111,8 @@ void CTransferSequence::SendSysAttr()
               ++m_nRequestsDone;
               StepDone(STEP_SYSATTR);
               Progress(100);
+              Span(12, 98);
               Action(DeviceText::SendingPrograms);
-              Progress(0);
               SendBlock(0, 0);
           });
 }
@@ -149,6 +160,7 @@ void CTransferSequence::SendBlock(std::size_t program, std::size_t block)
 
 void CTransferSequence::LoadEnd()
 {
+    Span(98, 100);
     Action(DeviceText::LoadEnd);
     Progress(0);
     Issue(MSG_LOAD_MEMORY, {0x02},

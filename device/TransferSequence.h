@@ -49,6 +49,8 @@ public:
 protected:
     void OnStart() override;
     bool HasGivenPlan() const { return m_bPlanGiven; }
+    // Where the transfer's own part of the one progress bar begins (after a backup read).
+    void SetProgressBase(int nBase) { m_nProgressBase = nBase; }
 
 private:
     void GetInfo();
@@ -66,4 +68,8 @@ private:
     int m_nUnit = 1;
     int m_nProgramsSent = 0;
     std::size_t m_nRequestsDone = 0;
+    int m_nProgressBase = 0;
+
+    // The part of the bar from `from` to `to` percent of the transfer's own part.
+    void Span(int nFrom, int nTo);
 };

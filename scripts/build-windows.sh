@@ -17,6 +17,11 @@
 # Usage: scripts/build-windows.sh [--deps-only] [--tests]
 #   --deps-only  install the toolchain and build the outside libraries, nothing else
 #   --tests      also build the Windows test suites (in build-windows/x86_64/bin)
+# With Qt for Windows (built from Debian's source into the cache once, by scripts/windows/build-qt.sh)
+# the desktop program zorve.exe joins them, with its Qt DLLs and plug-ins, and an NSIS installer of
+# the folder: build-windows/ZORVE-<version>-windows-x86_64-installer.exe.
+#   ZORVE_WINDOWS_DESKTOP=yes (default) builds Qt when the cache lacks it (about a quarter of an hour
+#   on 8 cores), =auto only uses a Qt already in the cache, =no leaves the desktop program out.
 # Environment: ZORVE_WINDOWS_CACHE (cache root), JOBS (parallel jobs for ZORVE, default nproc),
 #   DEPS_JOBS (for the outside libraries, default 6), ZORVE_WINDOWS_SKIP_INSTALL=1 (no apt-get).
 set -euo pipefail
@@ -345,6 +350,12 @@ for f in Brelix_DRAXO.dll Brelix_DRAXO_Res.dll Vantil.dll host-check.exe; do
     cp "$OUT/i686/bin/$f" "$DIST/hmi-plugin/"
 done
 runtime_dlls i686-w64-mingw32 "$DIST/hmi-plugin"
+DESKTOP=${ZORVE_WINDOWS_DESKTOP:-yes}
+if [ "$DESKTOP" != no ]; then
+    start=$SECONDS
+    scripts/windows/build-desktop.sh "$OUT" "$DIST" "$DESKTOP"
+    say "desktop program and installer done ($((SECONDS - start)) s)"
+fi
 rm -f "$OUT/$DIST_NAME.zip"
 (cd "$OUT" && zip -qr "$DIST_NAME.zip" "$DIST_NAME")
 say "made $DIST and $OUT/$DIST_NAME.zip"

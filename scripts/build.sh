@@ -7,4 +7,7 @@ JOBS=${JOBS:-$(nproc)}
 if [ ! -f "$BUILD_DIR/build.ninja" ]; then
     cmake -S . -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=${BUILD_TYPE:-RelWithDebInfo} "$@"
 fi
+# A first build takes minutes: say so, and let ninja count its steps with a percentage.
+echo "build.sh: building $BUILD_DIR/ with $JOBS jobs (a first build takes several minutes)" >&2
+export NINJA_STATUS=${NINJA_STATUS:-"[%f/%t %p] "}
 cmake --build "$BUILD_DIR" -j "$JOBS"

@@ -34,6 +34,8 @@ cmake --build "$BUILD_DIR" -j "$JOBS" --target "${TARGETS[@]}"
 
 export ASAN_OPTIONS="detect_leaks=1:abort_on_error=1:allocator_may_return_null=1:${ASAN_OPTIONS:-}"
 export UBSAN_OPTIONS="print_stacktrace=1:halt_on_error=1:${UBSAN_OPTIONS:-}"
+# The leaks of libraries outside ZORVE that the sanitizer stages suppress, and only those.
+export LSAN_OPTIONS="suppressions=$PWD/cmake/sanitizers/lsan.supp:print_suppressions=0:${LSAN_OPTIONS:-}"
 
 failed=()
 for target in "${TARGETS[@]}"; do

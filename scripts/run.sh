@@ -5,7 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 export BUILD_DIR=${BUILD_DIR:-build}
-./scripts/build.sh >/dev/null
+# The build's progress goes to stderr, so a first build that takes minutes is seen to move.
+./scripts/build.sh >&2
 BIN=$BUILD_DIR/bin
 EXAMPLE=resources/examples/example.zrv
 

@@ -5,7 +5,10 @@
 #   3. the whole suite once more under AddressSanitizer + UndefinedBehaviorSanitizer (build-asan/);
 #   4. the device-link and device-operation suites under ThreadSanitizer (build-tsan/);
 #   5. the fuzz targets for a short while each (build-fuzz/);
-#   6. the Windows programs, cross-built with mingw-w64 and checked under Wine (build-windows/).
+#   6. the Windows programs, cross-built with mingw-w64 and checked under Wine (build-windows/);
+#   7. the Windows desktop program and its installer under Wine, when the Windows cache holds Qt
+#      (building Qt for Windows takes longer than a run on two cores allows; the stage table says
+#      when the stage was left out, and why).
 # Every stage runs even when an earlier one failed, so one run shows every fault; the script fails
 # when any stage did. ZORVE_SKIP_SANITIZERS=1 skips stages 3 and 4, ZORVE_SKIP_FUZZ=1 stage 5,
 # ZORVE_SKIP_WINDOWS=1 stage 6.
@@ -41,6 +44,14 @@ run_stage() {
         stage_results+=("FAILED ($status)")
     fi
     return 0
+}
+
+# leave_out NAME REASON: a stage that could not run here, listed in the table with the reason.
+leave_out() {
+    heading "$1: left out ($2)"
+    stage_names+=("$1")
+    stage_seconds+=(0)
+    stage_results+=("left out: $2")
 }
 
 # ctest_logged LABEL COMMAND...: runs a ctest command, keeping its summary line for the end.
@@ -105,11 +116,25 @@ else
     heading "Windows programs skipped (ZORVE_SKIP_WINDOWS=1)"
 fi
 
+desktop_stage="Windows desktop program and installer under Wine"
+if [ ! -x scripts/windows/test-desktop.sh ]; then
+    :
+elif [ "${ZORVE_SKIP_WINDOWS:-0}" = 1 ]; then
+    leave_out "$desktop_stage" "ZORVE_SKIP_WINDOWS=1"
+elif ! scripts/windows/build-qt.sh --cached >/dev/null 2>&1; then
+    leave_out "$desktop_stage" "no Qt for Windows in the cache; scripts/windows/build-qt.sh makes it"
+else
+    run_stage "$desktop_stage" ./scripts/windows/test-desktop.sh
+fi
+
 heading "Summary"
 failed=0
 for i in "${!stage_names[@]}"; do
     printf '%-72s %6ss  %s\n' "${stage_names[$i]}" "${stage_seconds[$i]}" "${stage_results[$i]}"
-    [ "${stage_results[$i]}" = passed ] || failed=1
+    case ${stage_results[$i]} in
+    passed | "left out: "*) ;;
+    *) failed=1 ;;
+    esac
 done
 printf '%-72s %6ss\n' "Total" "$SECONDS"
 # The ctest summaries close the output, the whole normal suite last.

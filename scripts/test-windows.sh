@@ -17,7 +17,9 @@ cd "$(dirname "$0")/.."
 ROOT=$PWD
 BUILD_DIR=${BUILD_DIR:-build}
 
-./scripts/build-windows.sh --tests || exit 1
+# Qt for Windows takes longer to build than a test run may: the desktop program comes along only
+# when the cache holds Qt already (scripts/windows/test-desktop.sh tries it).
+ZORVE_WINDOWS_DESKTOP=${ZORVE_WINDOWS_DESKTOP:-auto} ./scripts/build-windows.sh --tests || exit 1
 DIST=$(find build-windows -maxdepth 1 -type d -name 'ZORVE-*-windows' | head -n 1)
 [ -n "$DIST" ] || { echo "test-windows: no Windows folder" >&2; exit 1; }
 

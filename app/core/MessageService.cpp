@@ -41,3 +41,8 @@ int AfxMessageBox(const std::string& text, unsigned flags)
 {
     return theApp.GetMessageService().MessageBox(text, flags);
 }
+
+int AfxMessageBoxWithAction(const std::string& text, unsigned flags, const std::string& action)
+{
+    return theApp.GetMessageService().MessageBoxWithAction(text, flags, action);
+}

@@ -35,6 +35,8 @@ constexpr int IDRETRY = 4;
 constexpr int IDIGNORE = 5;
 constexpr int IDYES = 6;
 constexpr int IDNO = 7;
+// The action button of MessageBoxWithAction.
+constexpr int IDACTION = 100;
 
 class IMessageService
 {
@@ -42,6 +44,15 @@ public:
     virtual ~IMessageService() = default;
     // Shows `text` with the buttons and icon of `flags`; returns the button chosen (IDOK, ...).
     virtual int MessageBox(const std::string& text, unsigned flags) = 0;
+    // The same with one button of the box's own, labelled `action` and standing first (and
+    // default); IDACTION when it is chosen. A service that has no such buttons shows the plain
+    // box, whose answers are never IDACTION.
+    virtual int MessageBoxWithAction(const std::string& text, unsigned flags,
+                                     const std::string& action)
+    {
+        (void)action;
+        return MessageBox(text, flags);
+    }
 };
 
 // The answer a box gives when nobody can click: its default button (MB_DEFBUTTONn of its buttons).
@@ -49,3 +60,5 @@ int DefaultAnswer(unsigned flags);
 
 // Shows a message through theApp's current message service.
 int AfxMessageBox(const std::string& text, unsigned flags = MB_OK);
+// The box with an action button of its own (IMessageService::MessageBoxWithAction).
+int AfxMessageBoxWithAction(const std::string& text, unsigned flags, const std::string& action);

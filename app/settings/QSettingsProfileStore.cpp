@@ -12,8 +12,8 @@
 namespace
 {
 constexpr char kIgnored[] =
-    "Warning: the settings file %s is not a regular file (%s); it is not read and nothing is "
-    "written to it. The default settings are used.";
+    "The settings file %s is not a regular file (%s); it is not read and nothing is written to "
+    "it. The default settings are used.";
 
 QString Key(const std::string& section, const std::string& entry)
 {
@@ -87,7 +87,7 @@ void CQSettingsProfileStore::Open(const std::string& path, bool native)
     if (what != nullptr)
     {
         m_strWarning = StrFormat(kIgnored, path.c_str(), what);
-        std::fprintf(stderr, "%s\n", m_strWarning.c_str());
+        std::fprintf(stderr, "warning: %s\n", m_strWarning.c_str());
         return;
     }
     m_settings = std::make_unique<QSettings>(QString::fromStdString(path),

@@ -1,7 +1,7 @@
 // Peak memory of reading a workbook from outside, for files the caps refuse and for the largest
 // files they accept. Not a test: run it by hand (build/bin/zorve-bench-workbook-memory). Each
 // file is made by a small generator and read in a child process of its own, whose growth in
-// maximum resident size is the figure. Targets: under 100 MB for every refused file, under three
+// maximum resident size (with that of the process FreeXL reads an .xls in) is the figure. Targets: under 100 MB for every refused file, under three
 // times the unpacked parts (sheet and shared texts) for every accepted one; the full import of an
 // accepted file is shown beside it.
 #include "../FullProject.h"
@@ -29,10 +29,10 @@ namespace
 BenchProject::CQuietMessages g_messages;
 CNullProgressObserver g_progress;
 
-long MaxRssKb()
+long MaxRssKb(int who = RUSAGE_SELF)
 {
     rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
+    getrusage(who, &usage);
     return usage.ru_maxrss;
 }
 
@@ -69,7 +69,10 @@ SRun InChild(const std::function<bool(std::string&)>& work)
         std::string message;
         SRun result;
         result.ok = work(message);
-        result.growthKb = MaxRssKb() - before;
+        // The .xls reader runs FreeXL in a process of its own, which holds memory at the same
+        // time as this one: both growths count.
+        const long helper = MaxRssKb(RUSAGE_CHILDREN);
+        result.growthKb = MaxRssKb() - before + (helper > before ? helper - before : 0);
         if (message.empty())
             message = g_messages.m_last;
         for (char& ch : message)

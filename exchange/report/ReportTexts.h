@@ -55,6 +55,9 @@ inline constexpr char PrintSystemAttributes[] = "System attributes";
 inline constexpr char Graphics[] = "Graphics";
 inline constexpr char PrintButton[] = "Print";
 inline constexpr char InvalidProgram[] = "Enter a Valid Program Number";
+// Where no printer dialog can make a PDF, the report's file is asked for by name.
+inline constexpr char PdfDialogTitle[] = "Print to PDF File";
+inline constexpr char PdfDialogFilter[] = "PDF files (*.pdf)";
 
 // Failures.
 inline constexpr char NothingToPrint[] = "There is nothing to print: the project has no program.";

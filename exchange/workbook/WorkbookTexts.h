@@ -71,6 +71,8 @@ inline constexpr char TooMuchText[] = "more than 32 MB of text in its cells";
 inline constexpr char XlsBeyondFormat[] =
     "a worksheet claims %u rows and %u columns, more than an .xls file can have (65536 rows, "
     "256 columns)";
+inline constexpr char XlsReaderBroke[] =
+    "the .xls reader stopped on its records before it reached their end";
 inline constexpr char XlsCellTwice[] = "a cell of its worksheet is given twice";
 inline constexpr char XlsSheetCells[] = "a worksheet of %u rows and %u columns";
 inline constexpr char XlsInconsistent[] =

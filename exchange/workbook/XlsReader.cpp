@@ -1,27 +1,19 @@
-// The .xls side of WorkbookReader, with FreeXL.
+// The .xls side of WorkbookReader: what the file claims is checked here, FreeXL reads the cells
+// (XlsFreeXl), the cell rules make texts of them.
 
 #include "TextUtil.h"
 #include "WorkbookReader.h"
 #include "WorkbookTexts.h"
+#include "XlsFreeXl.h"
 #include "XlsSheetSize.h"
 
 #include <freexl.h>
 
+#include <algorithm>
 #include <filesystem>
 
 namespace
 {
-class CXlsHandle
-{
-public:
-    ~CXlsHandle()
-    {
-        if (m_handle != nullptr)
-            freexl_close(m_handle);
-    }
-    const void* m_handle = nullptr;
-};
-
 std::string FreeXlError(int code)
 {
     switch (code)
@@ -74,85 +66,45 @@ bool ReadXls(const std::string& path, CWorkbookSheet& sheet, std::string& error)
                           StrFormat(WorkbookText::XlsSheetCells, claim.rows, claim.columns).c_str());
         return false;
     }
-    CXlsHandle xls;
-    int result = freexl_open(path.c_str(), &xls.m_handle);
-    if (result != FREEXL_OK)
-    {
-        error = FreeXlError(result);
-        return false;
-    }
-    // FreeXL answers a file whose records contradict each other (a cell outside the sheet's
-    // dimension, a text index past the shared texts) with success and no workbook.
-    if (xls.m_handle == nullptr)
-    {
-        error = StrFormat(WorkbookText::Damaged, WorkbookText::XlsInconsistent);
-        return false;
-    }
-    unsigned int info = 0;
-    if (freexl_get_info(xls.m_handle, FREEXL_BIFF_PASSWORD, &info) == FREEXL_OK &&
-        info == FREEXL_BIFF_OBFUSCATED)
-    {
-        error = WorkbookText::Encrypted;
-        return false;
-    }
-    unsigned int sheets = 0;
-    result = freexl_get_info(xls.m_handle, FREEXL_BIFF_SHEET_COUNT, &sheets);
-    if (result != FREEXL_OK)
-    {
-        error = FreeXlError(result);
-        return false;
-    }
-    if (sheets == 0)
-    {
-        error = WorkbookText::NoWorksheet;
-        return false;
-    }
-    result = freexl_select_active_worksheet(xls.m_handle, 0);
-    unsigned int rows = 0;
-    unsigned short columns = 0;
-    if (result == FREEXL_OK)
-        result = freexl_worksheet_dimensions(xls.m_handle, &rows, &columns);
-    if (result != FREEXL_OK)
-    {
-        error = FreeXlError(result);
-        return false;
-    }
-    if (rows > CWorkbookSheet::kMaxRows)
-    {
-        error = StrFormat(WorkbookText::TooLarge,
-                          StrFormat("more than %u rows", CWorkbookSheet::kMaxRows).c_str());
-        return false;
-    }
-    const unsigned short readColumns =
-        columns < CWorkbookSheet::kColumns ? columns : CWorkbookSheet::kColumns;
-    sheet.Reserve(static_cast<size_t>(rows) * readColumns);
-    for (unsigned int r = 0; r < rows; ++r)
-    {
-        for (unsigned short c = 0; c < readColumns; ++c)
+    bool failed = false;
+    int code = 0;
+    const XlsFreeXl::EOutcome outcome = XlsFreeXl::ReadFirstSheet(
+        path, static_cast<uint16_t>(CWorkbookSheet::kColumns),
+        [&](uint32_t rows, uint16_t columns)
         {
-            FreeXL_CellValue cell;
-            if (freexl_get_cell_value(xls.m_handle, r, c, &cell) != FREEXL_OK)
-                continue;
-            const std::string name = WorkbookCell::Name(r + 1, c + 1u);
-            std::string text;
-            switch (cell.type)
+            if (rows > CWorkbookSheet::kMaxRows)
             {
-            case FREEXL_CELL_INT:
-                WorkbookCell::NumberText(cell.value.int_value, text);
+                error = StrFormat(WorkbookText::TooLarge,
+                                  StrFormat("more than %u rows", CWorkbookSheet::kMaxRows).c_str());
+                failed = true;
+                return false;
+            }
+            const size_t readColumns = std::min<size_t>(columns, CWorkbookSheet::kColumns);
+            sheet.Reserve(static_cast<size_t>(rows) * readColumns);
+            return true;
+        },
+        [&](const XlsFreeXl::SCell& cell)
+        {
+            const std::string name = WorkbookCell::Name(cell.row + 1, cell.column + 1u);
+            std::string text;
+            switch (cell.kind)
+            {
+            case XlsFreeXl::SCell::Int:
+                WorkbookCell::NumberText(static_cast<double>(cell.integer), text);
                 break;
-            case FREEXL_CELL_DOUBLE:
-                if (!WorkbookCell::NumberText(cell.value.double_value, text))
+            case XlsFreeXl::SCell::Double:
+                if (!WorkbookCell::NumberText(cell.number, text))
                 {
                     error = StrFormat(WorkbookText::NumberTooLarge, name.c_str(), text.c_str());
+                    failed = true;
                     return false;
                 }
                 break;
-            case FREEXL_CELL_TEXT:
-            case FREEXL_CELL_SST_TEXT:
-                if (cell.value.text_value != nullptr &&
-                    !WorkbookCell::Latin1FromUtf8(WorkbookCell::Trim(cell.value.text_value), text))
+            case XlsFreeXl::SCell::Text:
+                if (!WorkbookCell::Latin1FromUtf8(WorkbookCell::Trim(cell.text), text))
                 {
                     error = StrFormat(WorkbookText::NotLatin1, name.c_str());
+                    failed = true;
                     return false;
                 }
                 break;
@@ -160,12 +112,45 @@ bool ReadXls(const std::string& path, CWorkbookSheet& sheet, std::string& error)
                 // Dates, times and empty cells read as empty text.
                 break;
             }
-            if (!sheet.SetCell(r + 1, c + 1u, text))
+            if (!sheet.SetCell(cell.row + 1, cell.column + 1u, text))
             {
                 error = StrFormat(WorkbookText::TooLarge, WorkbookText::TooMuchText);
+                failed = true;
                 return false;
             }
-        }
+            return true;
+        },
+        code);
+    if (failed)
+    {
+        sheet.Clear();
+        return false;
+    }
+    switch (outcome)
+    {
+    case XlsFreeXl::EOutcome::Read:
+        break;
+    case XlsFreeXl::EOutcome::Inconsistent:
+        error = StrFormat(WorkbookText::Damaged, WorkbookText::XlsInconsistent);
+        break;
+    case XlsFreeXl::EOutcome::Encrypted:
+        error = WorkbookText::Encrypted;
+        break;
+    case XlsFreeXl::EOutcome::NoWorksheet:
+        error = WorkbookText::NoWorksheet;
+        break;
+    case XlsFreeXl::EOutcome::ReaderDied:
+    case XlsFreeXl::EOutcome::TimedOut:
+        error = StrFormat(WorkbookText::Damaged, WorkbookText::XlsReaderBroke);
+        break;
+    default:
+        error = FreeXlError(code);
+        break;
+    }
+    if (outcome != XlsFreeXl::EOutcome::Read)
+    {
+        sheet.Clear();
+        return false;
     }
     return true;
 }

@@ -336,32 +336,94 @@ bool ReadRecord(CStream& stream, uint64_t& offset, SRecord& record)
     return true;
 }
 
+constexpr uint16_t kLabel = 0x0204;
+constexpr uint16_t kLabel2 = 0x0004;
+constexpr uint16_t kRString = 0x00D6;
+constexpr uint16_t kFormat = 0x041E;
+constexpr uint16_t kFormat2 = 0x001E;
+
+// Whether the text a record carries fits into it. FreeXL copies as many characters as a text's
+// length says, from a buffer of the record's size, so a length past the end is refused first.
+// BIFF8 texts have a flags byte whose low bit makes the characters two bytes wide.
+bool TextFits(const SRecord& record, bool biff8)
+{
+    const unsigned char* d = record.data;
+    uint32_t need = 0;
+    switch (record.type)
+    {
+    case kLabel:
+    case kRString:
+        if (record.size < 8)
+            return false;
+        need = biff8 ? 9u + Get16(d + 6) * ((record.size > 8 && (d[8] & 0x01)) ? 2u : 1u)
+                     : 8u + Get16(d + 6);
+        break;
+    case kLabel2:
+        if (record.size < 8)
+            return false;
+        need = 8u + d[7];
+        break;
+    case kBoundSheet:
+        if (record.size < 7)
+            return false;
+        need = biff8 ? 8u + d[6] * ((record.size > 7 && (d[7] & 0x01)) ? 2u : 1u) : 7u + d[6];
+        break;
+    case kFormat:
+        if (record.size < 3)
+            return false;
+        need = biff8 ? 5u + Get16(d + 2) * ((record.size > 4 && (d[4] & 0x01)) ? 2u : 1u)
+                     : 3u + d[2];
+        break;
+    case kFormat2:
+        if (record.size < 1)
+            return false;
+        need = 1u + d[0];
+        break;
+    default:
+        return true;
+    }
+    return need <= record.size;
+}
+
 // What one worksheet from its BOF at `offset` claims: its dimension record, or the furthest
 // cell where it has none (FreeXL sizes the sheet from those then).
-bool SheetClaim(CStream& stream, uint64_t offset, uint32_t& rows, uint32_t& columns)
+bool SheetClaim(CStream& stream, uint64_t offset, bool biff8, uint32_t& rows, uint32_t& columns,
+                bool& damaged)
 {
     SRecord record;
     if (!ReadRecord(stream, offset, record) || !IsBof(record.type))
         return false;
     rows = columns = 0;
+    int dimensions = 0;
     while (offset < stream.Size())
     {
         if (!ReadRecord(stream, offset, record))
             return false;
+        if (!TextFits(record, biff8))
+            damaged = true;
         const unsigned char* d = record.data;
         if (record.type == kEof)
             return true;
         if (IsBof(record.type))
             return false;
-        if (record.type == kDimension && record.size >= 14)
+        if (record.type == kDimension || (record.type == kDimension2 && !biff8))
         {
-            rows = std::max(rows, Get32(d + 4));
-            columns = std::max<uint32_t>(columns, Get16(d + 10));
-        }
-        else if ((record.type == kDimension || record.type == kDimension2) && record.size >= 8)
-        {
-            rows = std::max<uint32_t>(rows, Get16(d + 2));
-            columns = std::max<uint32_t>(columns, Get16(d + 6));
+            // FreeXL sizes its cell table at each dimension record and trips over a second one,
+            // or one of another version's form: one, in this file's form, or the file is damaged.
+            const bool wide = record.size == 14 && record.type == kDimension;
+            if (++dimensions > 1 || (biff8 ? !wide : (record.size != 10 && record.size != 8)))
+            {
+                damaged = true;
+                continue;
+            }
+            const uint32_t first = wide ? Get32(d) : Get16(d);
+            const uint32_t end = wide ? Get32(d + 4) : Get16(d + 2);
+            const uint32_t firstColumn = Get16(d + (wide ? 8 : 4));
+            const uint32_t endColumn = Get16(d + (wide ? 10 : 6));
+            if (first > end || firstColumn > endColumn)
+                damaged = true;
+            rows = std::max(rows, end);
+            columns = std::max(columns, endColumn);
         }
         else if (record.type == kRow && record.size >= 6)
         {
@@ -567,6 +629,11 @@ bool Read(const std::string& path, SClaim& claim, std::string& error)
     uint64_t offset = 0;
     if (!ReadRecord(stream, offset, record) || !IsBof(record.type))
         return CCompoundFile::Fail(error, "its workbook stream does not start as one");
+    const bool biff8 = record.size >= 2 && Get16(record.data) == 0x0600;
+    const char* overrun = "a text in its records runs past the record's end";
+    const char* sheetDamaged =
+        "a worksheet's records do not hold together (a text past its record's end, or its size "
+        "given twice or in a form the format does not have)";
     std::vector<uint32_t> sheets;
     while (offset < stream.Size())
     {
@@ -574,6 +641,8 @@ bool Read(const std::string& path, SClaim& claim, std::string& error)
             return CCompoundFile::Fail(error, "its records are cut short");
         if (record.type == kEof)
             break;
+        if (!TextFits(record, biff8))
+            return CCompoundFile::Fail(error, overrun);
         if (record.type == kBoundSheet && record.size >= 6)
             sheets.push_back(Get32(record.data));
         if (record.type == kSst)
@@ -589,7 +658,10 @@ bool Read(const std::string& path, SClaim& claim, std::string& error)
         // A BIFF2 to BIFF4 file is a single sheet without globals.
         uint32_t rows = 0;
         uint32_t columns = 0;
-        SheetClaim(stream, 0, rows, columns);
+        bool damaged = false;
+        SheetClaim(stream, 0, biff8, rows, columns, damaged);
+        if (damaged)
+            return CCompoundFile::Fail(error, sheetDamaged);
         claim.cellTwice = static_cast<uint64_t>(rows) * columns <= kCheckedCells &&
                           CellTwice(stream, 0, rows, columns);
         claim.sheets = 1;
@@ -603,7 +675,10 @@ bool Read(const std::string& path, SClaim& claim, std::string& error)
         uint32_t rows = 0;
         uint32_t columns = 0;
         // A sheet whose records break off still counts with what it claimed before that.
-        SheetClaim(stream, at, rows, columns);
+        bool damaged = false;
+        SheetClaim(stream, at, biff8, rows, columns, damaged);
+        if (damaged)
+            return CCompoundFile::Fail(error, sheetDamaged);
         if (static_cast<uint64_t>(rows) * columns <= kCheckedCells && CellTwice(stream, at, rows, columns))
             claim.cellTwice = true;
         ++claim.sheets;

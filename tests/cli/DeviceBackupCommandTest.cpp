@@ -3,13 +3,16 @@
 // project cannot be read.
 #include "DeviceCommandTexts.h"
 #include "DeviceTestSupport.h"
+#include "BackupTexts.h"
 #include "DeviceTexts.h"
+#include "TextUtil.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
 #include <filesystem>
+#include <sstream>
 
 namespace
 {
@@ -36,7 +39,8 @@ std::vector<std::string> Backups(const std::filesystem::path& folder)
     std::vector<std::string> names;
     std::error_code ec;
     for (const auto& entry : std::filesystem::directory_iterator(folder, ec))
-        names.push_back(entry.path().filename().string());
+        if (entry.path().extension() != ".images")
+            names.push_back(entry.path().filename().string());
     std::sort(names.begin(), names.end());
     return names;
 }
@@ -175,3 +179,94 @@ TEST(DeviceBackupOptions, WrongCommandLines)
         EXPECT_EQ(result.exitCode, 2) << testing::PrintToString(line) << result.err;
     }
 }
+
+namespace
+{
+// The words of the command line the failed transfer printed to restore its backup.
+std::vector<std::string> RestoreLine(const std::string& err)
+{
+    const std::string head = "To put it back, run: zorve-cli ";
+    const std::size_t at = err.find(head);
+    if (at == std::string::npos)
+        return {};
+    std::istringstream words(err.substr(at + head.size(), err.find('\n', at) - at - head.size()));
+    std::vector<std::string> args;
+    for (std::string word; words >> word;)
+        args.push_back(word);
+    return args;
+}
+
+struct SClearFault
+{
+    const char* name;
+    std::vector<std::string> simArgs;
+    std::string state; // what the message says the DRAXO holds now
+    std::string retry; // what the retry says of the backup
+};
+
+// A transfer that fails at or after the clear says what the DRAXO holds now and prints the
+// command that restores the backup it took; the retry is not refused for the project it left,
+// and the printed command puts the first project back.
+TEST(DeviceBackupRecovery, AFailurePastTheClearTellsHowToRestore)
+{
+    const std::vector<SClearFault> faults = {
+        {"program refused", {"--fault", "error:35:6"},
+         StrFormat(BackupText::RecoveryCleared, 1, 1, 0, 1),
+         StrFormat(BackupText::IncompleteSkipped, 0, 1)},
+        {"system attributes refused", {"--fault", "error:33:21"},
+         StrFormat(BackupText::RecoveryCleared, 1, 1, 0, 1), BackupText::SummaryWasEmpty},
+        {"no answer to the clear", {"--fault", "drop:11"},
+         StrFormat(BackupText::RecoveryMaybeCleared, 1, 1), BackupText::SummaryWasEmpty},
+    };
+    for (const SClearFault& fault : faults)
+    {
+        SCOPED_TRACE(fault.name);
+        CDeviceEnv env;
+        const std::string state = env.Str("device.state");
+        const std::string first = Build(env, "first.zrv", 5);
+        const std::string second = Build(env, "second.zrv", 9);
+        {
+            CSimProcess sim({"--state", state});
+            ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+            ASSERT_EQ(env.Run({"transfer", first, "--port", sim.PtyLink()}).exitCode, 0);
+        }
+        std::vector<std::string> restore;
+        {
+            CSimProcess sim(Concat({"--state", state}, fault.simArgs));
+            ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+            const CliResult failed = env.Run({"transfer", second, "--port", sim.PtyLink()});
+            EXPECT_EQ(failed.exitCode, 1);
+            const std::filesystem::path data = env.Path("data/DRAXO/1.0/backups");
+            ASSERT_EQ(Backups(data).size(), 1u);
+            const std::string backup = (data / Backups(data)[0]).string();
+            // In the order things happened: the backup, the failure, then the way back.
+            const std::size_t kept = failed.err.find(DeviceCommandTexts::BackupKept);
+            const std::size_t told = failed.err.find(fault.state);
+            EXPECT_NE(kept, std::string::npos) << failed.err;
+            EXPECT_NE(told, std::string::npos) << failed.err;
+            EXPECT_LT(kept, told) << failed.err;
+            EXPECT_NE(failed.err.find(StrFormat(BackupText::RecoveryBackup, backup.c_str())),
+                      std::string::npos)
+                << failed.err;
+            restore = RestoreLine(failed.err);
+            EXPECT_EQ(restore, (std::vector<std::string>{"transfer", backup, "--port",
+                                                         sim.PtyLink(), "--unit", "1,1"}))
+                << failed.err;
+        }
+        CSimProcess sim({"--state", state});
+        ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+        ASSERT_FALSE(restore.empty());
+        restore[3] = sim.PtyLink();
+        // The retry, as it comes: what the failure left is named and passed over, and the
+        // earlier backup stays the only one.
+        const CliResult retry = env.Run({"transfer", second, "--port", sim.PtyLink()});
+        EXPECT_EQ(retry.exitCode, 0) << retry.err;
+        EXPECT_NE(retry.err.find(fault.retry), std::string::npos) << retry.err;
+        EXPECT_EQ(Backups(env.Path("data/DRAXO/1.0/backups")).size(), 1u);
+        const CliResult restored = env.Run(restore);
+        EXPECT_EQ(restored.exitCode, 0) << restored.err;
+        const CliResult compare = env.Run({"compare", first, "--port", sim.PtyLink()});
+        EXPECT_EQ(compare.exitCode, 0) << compare.out << compare.err;
+    }
+}
+} // namespace

@@ -555,3 +555,120 @@ TEST(DeviceRead, ReadsAreBounded)
     }
 }
 } // namespace
+
+namespace
+{
+// A DRAXO whose one program "Cam" (number 4) has a Time Off setpoint on channel 20, 500 ms: no
+// project file can carry that, so the state file is written directly.
+void DeviceWithTimeOffOnChannel20(const CDeviceEnv& env, const std::string& stateFile)
+{
+    const std::string file = env.Str("channel4.zrv");
+    std::vector<int> dwell(32, 1);
+    dwell[3] = 3;
+    const nlohmann::json project = {
+        {"programs",
+         {{{"number", 4},
+           {"name", "Cam"},
+           {"dwellType", dwell},
+           {"setpoints", {{{"channel", 4}, {"on", 10}, {"off", 500}}}}}}}};
+    const CliResult built = RunCli({"build", "-", file}, project.dump());
+    ASSERT_EQ(built.exitCode, 0) << built.err;
+    {
+        CSimProcess sim({"--state", stateFile});
+        ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+        ASSERT_EQ(env.Run({"transfer", file, "--no-backup", "--port", sim.PtyLink()}).exitCode, 0);
+    }
+    std::istringstream in(ReadFileBytes(stateFile));
+    std::string out;
+    for (std::string line; std::getline(in, line);)
+    {
+        if (line.rfind("program ", 0) == 0)
+        {
+            std::istringstream hex(line.substr(8));
+            std::vector<std::uint8_t> image;
+            for (std::string byte; hex >> byte;)
+                image.push_back(static_cast<std::uint8_t>(std::stoul(byte, nullptr, 16)));
+            // The one setpoint entry: dwell type, channel, on, off, just before the checksum.
+            const std::size_t entry = image.size() - 2 - 6;
+            EXPECT_EQ(image[entry], 3);
+            EXPECT_EQ(image[entry + 1], 4);
+            image[entry + 1] = 20;
+            const std::uint16_t crc = Crc16(image.data(), image.size() - 2);
+            image[image.size() - 2] = static_cast<std::uint8_t>(crc >> 8);
+            image[image.size() - 1] = static_cast<std::uint8_t>(crc);
+            line = "program";
+            for (const std::uint8_t byte : image)
+            {
+                char text[4];
+                std::snprintf(text, sizeof text, " %02X", byte);
+                line += text;
+            }
+        }
+        out += line + "\n";
+    }
+    WriteFileBytes(stateFile, out);
+}
+
+TEST(DeviceRead, SaysWhichDwellTypesTheFileCannotKeep)
+{
+    CDeviceEnv env;
+    const std::string state = env.Str("device.state");
+    DeviceWithTimeOffOnChannel20(env, state);
+    CSimProcess sim({"--state", state});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+    const CliResult read = env.Run({"read", env.Str("out.zrv"), "--port", sim.PtyLink()});
+    EXPECT_EQ(read.exitCode, 0) << read.err;
+    EXPECT_TRUE(Contains(read.err, "Program 4 \"Cam\": channel(s) 20")) << read.err;
+    EXPECT_TRUE(std::filesystem::exists(env.Str("out.zrv")));
+}
+} // namespace
+
+namespace
+{
+// The program lines of a simulator's state file.
+std::vector<std::string> ProgramLines(const std::string& stateFile)
+{
+    std::istringstream in(ReadFileBytes(stateFile));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);)
+        if (line.rfind("program ", 0) == 0)
+            lines.push_back(line);
+    return lines;
+}
+
+// The backup keeps the DRAXO's own images beside the project file, and restoring it puts back
+// exactly those: the Time Off of channel 20 (500 ms) comes back as Time Off, not as an angle.
+TEST(DeviceBackup, RestoringPutsBackTheDevicesOwnImages)
+{
+    CDeviceEnv env;
+    const std::string state = env.Str("device.state");
+    DeviceWithTimeOffOnChannel20(env, state);
+    const std::vector<std::string> held = ProgramLines(state);
+    ASSERT_EQ(held.size(), 1u);
+    CSimProcess sim({"--state", state});
+    ASSERT_TRUE(sim.IsRunning()) << sim.Error();
+
+    ASSERT_EQ(env.Run({"transfer", Build(env, "other.zrv"), "--port", sim.PtyLink()}).exitCode, 0);
+    const std::filesystem::path folder = env.Path("data/DRAXO/1.0/backups");
+    std::string backup;
+    for (const auto& entry : std::filesystem::directory_iterator(folder))
+        if (entry.path().extension() == ".zrv")
+            backup = entry.path().string();
+    ASSERT_FALSE(backup.empty());
+    EXPECT_TRUE(std::filesystem::exists(backup + ".images"));
+    EXPECT_NE(ProgramLines(state), held);
+
+    const CliResult restored = env.Run({"transfer", backup, "--port", sim.PtyLink()});
+    EXPECT_EQ(restored.exitCode, 0) << restored.err;
+    EXPECT_TRUE(Contains(restored.err, Texts::SendingImages)) << restored.err;
+    EXPECT_EQ(ProgramLines(state), held);
+
+    // A backup file changed since (saved again with other content) is no longer those images:
+    // it is sent as the project it now is.
+    WriteFileBytes(backup, ReadFileBytes(env.Str("other.zrv")));
+    const CliResult asFile = env.Run({"transfer", backup, "--port", sim.PtyLink()});
+    EXPECT_EQ(asFile.exitCode, 0) << asFile.err;
+    EXPECT_FALSE(Contains(asFile.err, Texts::SendingImages)) << asFile.err;
+    EXPECT_NE(ProgramLines(state), held);
+}
+} // namespace

@@ -134,6 +134,9 @@ TEST_P(ReadingCommand, ADamagedFileIsReportedAndFails)
     const CliResult result = RunCli(Args(m_dir.Str("cut.zrv")));
     EXPECT_EQ(result.exitCode, 1);
     EXPECT_NE(result.err.find("damaged"), std::string::npos) << result.err;
+    // Exit status 1 is a failure, and the message that explains it says so.
+    EXPECT_NE(result.err.find(std::string(": ") + CliTexts::Error), std::string::npos) << result.err;
+    EXPECT_EQ(result.err.find(CliTexts::Warning), std::string::npos) << result.err;
     EXPECT_FALSE(std::filesystem::exists(m_dir.Path("out.csv")));
 }
 

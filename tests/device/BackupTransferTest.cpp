@@ -1,7 +1,9 @@
 // The transfer that keeps the device's project first, against draxo-sim: the backup is what the
 // device held, a device without a project needs none, and a backup that cannot be read stops the
 // transfer before the device is cleared.
+#include "BackupRestore.h"
 #include "BackupTransfer.h"
+#include "DeviceImagesFile.h"
 #include "BackupFolder.h"
 #include "BackupProject.h"
 #include "BackupTexts.h"
@@ -65,12 +67,18 @@ protected:
         return held;
     }
 
+    // The backups, without the device images beside them.
     std::vector<std::string> Files() const
     {
         std::vector<std::string> names;
         std::error_code ec;
         for (const auto& entry : std::filesystem::directory_iterator(m_folder.Path(), ec))
+        {
+            if (entry.path().extension() == ".images")
+                continue;
             names.push_back(entry.path().filename().string());
+        }
+        std::sort(names.begin(), names.end());
         return names;
     }
 
@@ -111,6 +119,27 @@ TEST_P(BackupTransfer, KeepsWhatTheDeviceHeldThenTransfers)
     ASSERT_FALSE(transfer.GetBackupFile().empty());
     EXPECT_EQ(Files(), (std::vector<std::string>{
                            std::filesystem::path(transfer.GetBackupFile()).filename().string()}));
+    // Beside it the device's own images, which a restore sends exactly as the device's own
+    // project would go: the same requests a transfer of the backed-up project makes.
+    SDeviceImages kept;
+    ASSERT_TRUE(DeviceImagesFile::Read(transfer.GetBackupFile(), kept));
+    STransferPlan fromImages;
+    std::string planError;
+    ASSERT_TRUE(BuildImagesPlan(kept, fromImages, planError)) << planError;
+    {
+        CProjectAside aside;
+        theApp.m_sysAttr = m_deviceAttr;
+        theApp.m_programs = m_devicePrograms;
+        STransferPlan fromProject;
+        ASSERT_TRUE(BuildTransferPlan(fromProject, planError)) << planError;
+        EXPECT_EQ(fromImages.sysAttrRequest, fromProject.sysAttrRequest);
+        ASSERT_EQ(fromImages.programs.size(), fromProject.programs.size());
+        for (std::size_t i = 0; i < fromImages.programs.size(); ++i)
+        {
+            EXPECT_EQ(fromImages.programs[i].nNumber, fromProject.programs[i].nNumber);
+            EXPECT_EQ(fromImages.programs[i].blocks, fromProject.programs[i].blocks) << i;
+        }
+    }
     {
         SBackupEntry entry;
         ASSERT_TRUE(BackupFolder::ParseFileName(

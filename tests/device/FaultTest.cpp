@@ -125,10 +125,12 @@ const SFaultCase kCases[] = {
      -1},
     // A refused block ends the upload; no exec command follows, so the boot loader stays.
     {"FirmwareBlockRefused", EOp::Firmware, {"--fault", "error:0xBD:10"},
-     {S(COMM_FILE_OPEN_FAILED), DeviceText::FirmwareDataBox}, ESequenceResult::Failed,
+     {S(COMM_FILE_OPEN_FAILED), DeviceText::FirmwareDataBox, DeviceText::FirmwareInBootLoader},
+     ESequenceResult::Failed,
      DeviceText::FirmwareDataError, -1, true},
     {"FirmwareExecRefused", EOp::Firmware, {"--fault", "error:63:21"},
-     {S(21), DeviceText::FirmwareExecBox}, ESequenceResult::Failed, DeviceText::FirmwareExecError,
+     {S(21), DeviceText::FirmwareExecBox, DeviceText::FirmwareInBootLoader},
+     ESequenceResult::Failed, DeviceText::FirmwareExecError,
      -1, true},
 };
 

@@ -210,7 +210,7 @@ class DesktopFiles(unittest.TestCase):
                                ("zorve-cli", []), ("draxo-sim", [])):
             if not os.path.exists(installed(ARGS.bindir, program)):
                 continue
-            for path in [installed("share", "man", "man1", program + ".1"), *extra]:
+            for path in [installed("share", "man", "man1", program + ".1.gz"), *extra]:
                 with self.subTest(path=os.path.relpath(path, PREFIX)):
                     self.assertTrue(os.path.isfile(path))
 

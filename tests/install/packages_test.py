@@ -89,7 +89,9 @@ class PackageContents(unittest.TestCase):
             "zorve": [f"{prefix}/{ARGS.bindir}/zorve", f"{prefix}/{ARGS.bindir}/zorve-cli",
                       f"{prefix}/{ARGS.bindir}/draxo-sim",
                       f"{prefix}/share/applications/zorve.desktop",
-                      f"{prefix}/share/man/man1/zorve-cli.1"],
+                      f"{prefix}/share/man/man1/zorve-cli.1.gz",
+                      f"{prefix}/share/bash-completion/completions/zorve-cli",
+                      f"{prefix}/share/doc/zorve/changelog.Debian.gz"],
             "libdraxocomm1": [f"{lib}/libdraxocomm.so.1", f"{lib}/libdraxocomm.so.{ARGS.version}"],
             "libdraxocomm-dev": [f"{lib}/libdraxocomm.so", f"{prefix}/include/DRAXOComm/DRAXOComm.h",
                                  f"{lib}/pkgconfig/draxocomm.pc",
@@ -168,6 +170,28 @@ class InstalledIntoEmptyRoot(unittest.TestCase):
         left = [os.path.join(folder, name) for folder, _, names in os.walk(ROOT)
                 for name in names if not folder.startswith(os.path.join(ROOT, "var"))]
         self.assertEqual(left, [], "files the packages left behind")
+
+class Lintian(unittest.TestCase):
+    """Debian's own checks find no error and no warning in any of the packages."""
+
+    def test_no_errors_or_warnings(self):
+        if not shutil.which("lintian"):
+            self.skipTest("lintian is not installed (scripts/install-deps.sh installs it)")
+        # lintian judges packages for /usr; a build for another prefix is packed for /usr here.
+        out = os.path.join(WORK, "usr-debs")
+        run([ARGS.cpack, "-G", "DEB", "--config", os.path.join(ARGS.build, "CPackConfig.cmake"),
+             "-B", out, "-D", "CPACK_PACKAGING_INSTALL_PREFIX=/usr"], timeout=600)
+        debs = sorted(glob.glob(os.path.join(out, "*.deb")))
+        self.assertEqual(len(debs), len(PACKAGES))
+        command = ["lintian", "--tag-display-limit", "0", "--fail-on", "none"]
+        # A build for /usr/local keeps its libraries in lib/, not in the multiarch folder a build
+        # for /usr (scripts/package.sh) uses, and pkg-config's cross-compilation search misses it.
+        if "-linux-gnu" not in ARGS.libdir:
+            command += ["--suppress-tags", "pkg-config-unavailable-for-cross-compilation"]
+        result = subprocess.run([*command, *debs], capture_output=True, text=True, timeout=600)
+        findings = [line for line in result.stdout.splitlines() if line[:2] in ("E:", "W:")]
+        self.assertEqual(findings, [], result.stdout + result.stderr)
+
 
 if __name__ == "__main__":
     parser = argparse.ArgumentParser()

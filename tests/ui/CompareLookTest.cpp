@@ -71,7 +71,8 @@ TEST_F(CompareLookTest, Pictures)
         out.write(reinterpret_cast<const char*>(bytes.data()),
                   static_cast<std::streamsize>(bytes.size() / (i + 1)));
     }
-    CDlgBackups list([](const QString&) { return false; }, backups.Path());
+    CDlgBackups list([](const QString&) { return false; }, backups.Path(), nullptr,
+                     [](const QString&) {});
     Shoot(list, "backups");
 
     CDlgTransfer transfer;

@@ -212,6 +212,28 @@ TEST_F(DeviceCommSetupTest, RefreshListsThePortsAgainAndKeepsWhatWasTyped)
     EXPECT_EQ(dialog.DeviceDescription()->text(), "Prolific PL2303");
 }
 
+TEST_F(DeviceCommSetupTest, TheListNamesEachPortAndChoosingOneTakesItsPathAlone)
+{
+    CDlgCommSetup dialog;
+    dialog.SetPortLister(
+        []
+        {
+            return std::vector<SSerialPort>{{"COM5", "USB Serial Device (COM5)"}, {"/dev/ttyS0", ""}};
+        });
+    dialog.show();
+    const QAbstractItemModel* list = dialog.DeviceList()->model();
+    ASSERT_EQ(list->rowCount(), 2);
+    EXPECT_EQ(list->index(0, 0).data().toString(), "COM5  USB Serial Device (COM5)");
+    EXPECT_EQ(list->index(1, 0).data().toString(), "/dev/ttyS0") << "nothing known, nothing added";
+
+    dialog.DeviceList()->setCurrentIndex(0);
+    EXPECT_EQ(dialog.DeviceList()->currentText(), "COM5") << "the field holds what the link opens";
+    EXPECT_EQ(dialog.DeviceDescription()->text(), "USB Serial Device (COM5)");
+    ClickOk(dialog);
+    ASSERT_EQ(dialog.result(), QDialog::Accepted) << ShownText();
+    EXPECT_EQ(ThePanelLink().m_strDevicePath, "COM5");
+}
+
 TEST_F(DeviceCommSetupTest, APortThatCannotBeOpenedSaysWhy)
 {
     const std::string missing = m_dir.File("ttyUSB9");

@@ -10,11 +10,16 @@
 #include "DlgFirmwareUpload.h"
 #include "DlgIOStatus.h"
 #include "DlgReadProject.h"
+#include "BackupTexts.h"
 #include "DlgTransfer.h"
+#include "QtMessageService.h"
+#include "TransferOutcome.h"
+#include "backup/BackupWindowTexts.h"
 #include "StepList.h"
 #include "TextProgressBar.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAbstractSpinBox>
 #include <QComboBox>
 #include <QDir>
@@ -22,6 +27,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QPushButton>
 
 using namespace zorve::test;
 
@@ -97,6 +103,52 @@ TEST_F(DeviceDialogLookTest, EveryDialog)
         Look(transfer, "transfer");
     }
     {
+        // Sending a backup back: the window names it.
+        CDlgTransfer restore;
+        restore.SetRestore("/home/user/.local/share/DRAXO/1.0/backups/draxo-1-1-20261218-192345.zrv",
+                           STransferPlan{});
+        restore.ActionLine()->setText(QString::fromLatin1(BackupText::ReadingForBackup));
+        restore.ProgressBar()->show();
+        restore.ProgressBar()->SetPos(12);
+        Look(restore, "transfer-restore");
+    }
+    {
+        // The one message after a failure past the clear, with its restore button first.
+        STransferOutcome outcome;
+        outcome.eResult = ESequenceResult::Failed;
+        outcome.bTouched = outcome.bClearConfirmed = true;
+        outcome.nHeld = 2;
+        outcome.nTotal = 6;
+        outcome.strBackup =
+            "/home/user/.local/share/DRAXO/1.0/backups/draxo-1-1-20261218-192345.zrv";
+        CQtMessageService service;
+        QWidget* shown = nullptr;
+        ModalWatcher grab(
+            [&](QWidget* modal)
+            {
+                shown = modal;
+                ExpectNamed(*modal, "recovery");
+                if (!m_folder.isEmpty())
+                {
+                    QDir().mkpath(m_folder);
+                    EXPECT_TRUE(modal->grab().save(m_folder + "/recovery.png"));
+                }
+                auto* action = modal->findChild<QPushButton*>("actionButton");
+                EXPECT_NE(action, nullptr);
+                if (action != nullptr)
+                {
+                    EXPECT_TRUE(action->isDefault()) << "Enter restores";
+                    QTest::keyClick(modal, Qt::Key_Enter);
+                }
+                return true;
+            });
+        EXPECT_EQ(service.MessageBoxWithAction(
+                      TransferOutcome::RecoveryText(outcome, BackupText::RestoreHintDesktop),
+                      MB_OK | MB_ICONWARNING, BackupWindowText::RestoreButton),
+                  IDACTION);
+        EXPECT_NE(shown, nullptr);
+    }
+    {
         CDlgReadProject read;
         read.Steps()->SetDone(1, true);
         read.ActionLine()->setText(
@@ -148,6 +200,15 @@ TEST_F(DeviceDialogLookTest, EveryDialog)
             });
         setup.DeviceList()->setEditText(QStringLiteral("/dev/ttyUSB0"));
         Look(setup, "comm-setup");
+        if (!m_folder.isEmpty())
+        {
+            // The open list, where each port is named with its description.
+            setup.DeviceList()->showPopup();
+            QWidget* popup = setup.DeviceList()->view()->window();
+            QTest::qWaitForWindowExposed(popup, 2000);
+            EXPECT_TRUE(popup->grab().save(m_folder + "/comm-setup-ports.png"));
+            setup.DeviceList()->hidePopup();
+        }
         // The same for a user outside the ports' group: the note with the fix under the list.
         setup.SetPermissionChecker(
             [](const std::vector<std::string>& paths)

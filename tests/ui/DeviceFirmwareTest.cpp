@@ -162,7 +162,7 @@ TEST_F(DeviceFirmwareTest, ARefusedBlockStopsAfterTheDataStepAndAllowsAnotherTry
     ASSERT_TRUE(WaitFor([&] { return !dialog.IsRunning(); }));
     EXPECT_TRUE(dialog.isVisible());
     ASSERT_FALSE(messages.All().empty());
-    EXPECT_EQ(messages.Last().text, DeviceText::FirmwareDataBox) << ShownText();
+    EXPECT_EQ(messages.Last().text, DeviceText::FirmwareInBootLoader) << ShownText();
     EXPECT_EQ(dialog.ActionLine()->text().toStdString(), DeviceText::FirmwareDataError);
     EXPECT_TRUE(dialog.UploadButton()->isEnabled());
     EXPECT_TRUE(dialog.SelectButton()->isEnabled());
@@ -186,7 +186,8 @@ TEST_F(DeviceFirmwareTest, ARefusedExecNamesTheExecStep)
     ASSERT_TRUE(WaitFor([&] { return !dialog.IsRunning(); }));
     EXPECT_TRUE(dialog.isVisible());
     EXPECT_EQ(Shown(),
-              (std::vector<std::string>{DeviceText::StatusText(21), DeviceText::FirmwareExecBox}));
+              (std::vector<std::string>{DeviceText::StatusText(21), DeviceText::FirmwareExecBox,
+                                        DeviceText::FirmwareInBootLoader}));
     EXPECT_EQ(dialog.ActionLine()->text().toStdString(), DeviceText::FirmwareExecError);
     EXPECT_TRUE(dialog.UploadButton()->isEnabled());
 }

@@ -206,7 +206,12 @@ TEST_F(DeviceMenuTest, TheDemoSimulatorAnswersEveryDeviceDialog)
         theApp.m_sysAttr.SetProgramCount(static_cast<std::uint32_t>(theApp.m_programs.GetCount()));
         return ProjectBytes();
     }();
-    EXPECT_TRUE(m_messages.All().empty()) << m_messages.Last().text;
+    // The transfer's one message: its summary.
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_NE(m_messages.Last().text.find(" transferred to DRAXO group 1, unit 1"),
+              std::string::npos)
+        << m_messages.Last().text;
+    m_messages.Clear();
 
     theApp.ResetProject();
     {

@@ -3,10 +3,12 @@
 
 #include "DeviceDialogTest.h"
 #include "DlgReadProject.h"
+#include "BackupTexts.h"
 #include "DlgTransfer.h"
 #include "ReadSequence.h"
 #include "StepList.h"
 #include "TextProgressBar.h"
+#include "TextUtil.h"
 #include "TransferSequence.h"
 
 #include <QLabel>
@@ -73,7 +75,11 @@ TEST_P(DeviceRoundTrip, TransferThenReadBackGivesTheSameProject)
         EXPECT_FALSE(transfer.Steps()->IsDone(5)) << "the restart step is never shown";
         EXPECT_EQ(transfer.ProgressBar()->Pos(), 100);
     }
-    EXPECT_TRUE(messages.All().empty()) << ShownText();
+    EXPECT_EQ(Shown(), std::vector<std::string>{StrFormat(
+                           "6 programs transferred to DRAXO group %d, unit %d; no backup needed, "
+                           "the DRAXO held no project",
+                           line.bMaster ? 3 : 1, line.bMaster ? 258 : 1)});
+    messages.Clear();
     EXPECT_EQ(ThePanelLink().IsThroughMaster(), line.bMaster);
     // A transfer leaves the project as it was; the device holds it with its program count.
     const std::vector<std::uint8_t> unchanged = ProjectBytes();
@@ -114,16 +120,25 @@ struct SCancelCase
     bool bRead;
     std::string action; // cancel once this action line shows
     EWay way;
+    std::string told = {}; // the one message a cancel past the clear leaves, else none
 };
+
+// What a cancel past the clear of a DRAXO that held nothing before says.
+std::string Cleared(int held)
+{
+    return StrFormat(BackupText::RecoveryCleared, 1, 1, held, 6) + " " + BackupText::RecoveryWasEmpty;
+}
 
 const SCancelCase kCancelCases[] = {
     {"TransferDetect", false, DeviceText::DetectingDeviceType, EWay::CancelButton},
     {"TransferInfo", false, DeviceText::GettingInformation, EWay::Escape},
-    {"TransferClear", false, DeviceText::ClearingMemory, EWay::CloseButton},
-    {"TransferLoadStart", false, DeviceText::LoadStart, EWay::CancelButton},
-    {"TransferSysAttr", false, DeviceText::SendingSysAttr, EWay::Escape},
-    {"TransferPrograms", false, StrFormat(DeviceText::SendingProgram, 3, 6), EWay::CloseButton},
-    {"TransferLoadEnd", false, DeviceText::LoadEnd, EWay::CancelButton},
+    {"TransferClear", false, DeviceText::ClearingMemory, EWay::CloseButton,
+     StrFormat(BackupText::RecoveryMaybeCleared, 1, 1) + " " + BackupText::RecoveryWasEmpty},
+    {"TransferLoadStart", false, DeviceText::LoadStart, EWay::CancelButton, Cleared(0)},
+    {"TransferSysAttr", false, DeviceText::SendingSysAttr, EWay::Escape, Cleared(0)},
+    {"TransferPrograms", false, StrFormat(DeviceText::SendingProgram, 3, 6), EWay::CloseButton,
+     Cleared(2)},
+    {"TransferLoadEnd", false, DeviceText::LoadEnd, EWay::CancelButton, Cleared(6)},
     {"ReadDetect", true, DeviceText::DetectingDeviceType, EWay::Escape},
     {"ReadInfo", true, DeviceText::GettingInformation, EWay::CloseButton},
     {"ReadSysAttr", true, DeviceText::ReadingSysAttr, EWay::CancelButton},
@@ -187,7 +202,11 @@ TEST_P(DeviceDialogCancel, ClosesQuietlyAndLeavesTheLinkFree)
     }
     // A reply takes 300 ms; the window must not wait for it, nor for the retries.
     EXPECT_LT(m_ended - m_cancelled, std::chrono::milliseconds(1000));
-    EXPECT_TRUE(messages.All().empty()) << ShownText();
+    // Before the clear a cancel says nothing; after it, what the DRAXO holds now.
+    if (c.told.empty())
+        EXPECT_TRUE(messages.All().empty()) << ShownText();
+    else
+        EXPECT_EQ(Shown(), std::vector<std::string>{c.told});
 
     CInformationSequence info;
     EXPECT_EQ(info.Run(), ESequenceResult::Succeeded) << ShownText();

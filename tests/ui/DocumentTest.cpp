@@ -143,6 +143,44 @@ TEST_F(DocumentTest, SaveOfATitledProjectGoesToItsFileWithoutAsking)
     EXPECT_EQ(theApp.m_programs.GetCount(), 2);
 }
 
+// Dwell types of channels 17 to 32 other than "Angle On Angle Off" cannot go into the file: the
+// save names them first, No keeps the old file as it was, Yes writes the rest.
+TEST_F(DocumentTest, SavingSaysWhichDwellTypesTheFileCannotKeep)
+{
+    AddProgram(3, "Cam");
+    AddProgram(5, "Press");
+    CProgram* cam = theApp.m_programs.GetAt(0);
+    ASSERT_TRUE(cam->SetDwellType(DwellAngleOnTimeOff, 19));  // channel 20
+    ASSERT_TRUE(cam->SetDwellType(DwellNotUsed, 31));         // channel 32
+    ASSERT_TRUE(cam->SetDwellType(DwellAngleOnTimeOff, 15));  // channel 16: the file keeps it
+    ASSERT_TRUE(theApp.m_programs.GetAt(1)->SetDwellType(DwellSpeedSwitch, 16)); // channel 17
+    const std::string expected = std::string(FileText::DwellTypesLost) + "\n" +
+                                 StrFormat(FileText::DwellTypesLostLine, 3u, "Cam", "20, 32") +
+                                 "\n" + StrFormat(FileText::DwellTypesLostLine, 5u, "Press", "17");
+    const std::string path = dir.File("job.zrv");
+    WriteBytes(path, "old bytes");
+
+    messages.QueueAnswer(IDNO);
+    EXPECT_FALSE(doc.OnSaveDocument(path));
+    ASSERT_EQ(messages.Count(), 1u);
+    EXPECT_EQ(messages.Last().text,
+              expected + "\n\n" + FileText::DwellTypesSaveAnyway);
+    std::ifstream old(path, std::ios::binary);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(old), {}), "old bytes");
+
+    messages.QueueAnswer(IDYES);
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    theApp.ResetProject();
+    ASSERT_TRUE(doc.OnOpenDocument(path));
+    EXPECT_EQ(theApp.m_programs.GetAt(0)->GetDwellType(15), DwellAngleOnTimeOff);
+    EXPECT_EQ(theApp.m_programs.GetAt(0)->GetDwellType(19), DwellAngleOnAngleOff);
+
+    // Nothing lost, nothing asked.
+    messages.Clear();
+    ASSERT_TRUE(doc.OnSaveDocument(path));
+    EXPECT_EQ(messages.Count(), 0u);
+}
+
 TEST_F(DocumentTest, NewEmptiesTheProjectAndForgetsTheFile)
 {
     AddProgram(3, "Old");

@@ -54,7 +54,7 @@ using Clock = std::chrono::steady_clock;
 
 // About a minute in all under the sanitizers, a few seconds in the normal run.
 #ifdef ZORVE_SANITIZED
-constexpr int kSteps = 8000;
+constexpr int kSteps = 60000;
 constexpr auto kSeedTime = std::chrono::seconds(20);
 #else
 constexpr int kSteps = 1500;

@@ -185,6 +185,10 @@ TEST_F(UndoProjectValuesTest, ATransferLeavesTheProjectTheFlagAndTheHistoryAlone
     ASSERT_FALSE(theApp.m_bModified);
     ASSERT_EQ(Undo().UndoCount(), 1u);
     ASSERT_EQ(Undo().RedoCount(), 1u);
+    // The save has said (and been answered yes) that the file cannot keep the dwell types of
+    // channels 17 to 32; the transfer below must add nothing.
+    ASSERT_EQ(m_messages.Count(), 1u);
+    m_messages.Clear();
     const CProject before = theApp.m_project;
 
     {
@@ -192,7 +196,10 @@ TEST_F(UndoProjectValuesTest, ATransferLeavesTheProjectTheFlagAndTheHistoryAlone
         m_frame->OnCommand(ID_FILE_TRANSFER);
     }
     QApplication::processEvents();
-    EXPECT_TRUE(m_messages.All().empty()) << m_messages.Last().text;
+    // Only the transfer's summary.
+    ASSERT_EQ(m_messages.Count(), 1u);
+    EXPECT_NE(m_messages.Last().text.find("1 program transferred"), std::string::npos)
+        << m_messages.Last().text;
 
     EXPECT_TRUE(theApp.m_project == before);
     EXPECT_EQ(theApp.m_sysAttr.GetProgramCount(), 0u);

@@ -231,6 +231,35 @@ TEST_F(UndoTest, ANewOrOpenedProjectStartsANewHistory)
     }
 }
 
+// A name given before an action belongs to the step that action makes, and to no later one.
+TEST_F(UndoTest, AStepKeepsTheNameOfTheActionThatMadeIt)
+{
+    Fresh();
+    EXPECT_EQ(undo->UndoName(), "");
+    undo->SetStepName("Delete Program 2");
+    ListEdits::DeletePrograms({1});
+    Turn();
+    EXPECT_EQ(undo->UndoName(), "Delete Program 2");
+
+    // Named, but nothing changed: the name goes with that action.
+    undo->SetStepName("Paste");
+    undo->Schedule();
+    Turn();
+    ListEdits::DeleteSetPoints(0, {0});
+    Turn();
+    ASSERT_EQ(undo->UndoCount(), 2u);
+    EXPECT_EQ(undo->UndoName(), "");
+
+    undo->Undo();
+    EXPECT_EQ(undo->UndoName(), "Delete Program 2");
+    EXPECT_EQ(undo->RedoName(), "");
+    undo->Undo();
+    EXPECT_EQ(undo->UndoName(), "");
+    EXPECT_EQ(undo->RedoName(), "Delete Program 2");
+    undo->Redo();
+    EXPECT_EQ(undo->UndoName(), "Delete Program 2");
+}
+
 TEST_F(UndoTest, StepsWaitWhileAnEditorIsOpenAndRestoreTheSelectionAndTheClipboards)
 {
     Fresh();

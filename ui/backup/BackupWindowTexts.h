@@ -12,6 +12,8 @@ inline constexpr const char* TableName = "Backups";
 inline constexpr const char* Empty = "No backups have been made yet.";
 inline constexpr const char* NoFolder = "The backups folder is not known: %s.";
 inline constexpr const char* Open = "&Open";
+inline constexpr const char* RestoreButton = "&Restore Backup to DRAXO";
+inline constexpr const char* Restoring = "Restores the backup %s to the DRAXO.";
 inline constexpr const char* Close = "Close";
 
 inline constexpr const char* ColDate = "Date";

@@ -14,8 +14,10 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
-CDlgBackups::CDlgBackups(Opener opener, const std::string& folder, QWidget* parent)
-    : QDialog(parent), m_opener(std::move(opener)), m_strFolder(folder)
+CDlgBackups::CDlgBackups(Opener opener, const std::string& folder, QWidget* parent,
+                         Restorer restorer)
+    : QDialog(parent), m_opener(std::move(opener)), m_restorer(std::move(restorer)),
+      m_strFolder(folder)
 {
     setObjectName(QStringLiteral("backupsDialog"));
     setWindowTitle(QString::fromLatin1(BackupWindowText::Title));
@@ -41,6 +43,8 @@ CDlgBackups::CDlgBackups(Opener opener, const std::string& folder, QWidget* pare
     m_table->horizontalHeader()->setStretchLastSection(true);
     m_table->horizontalHeader()->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_table->setWordWrap(false);
+    // Whole rows are chosen with the arrow keys; Tab leaves the list for the buttons.
+    m_table->setTabKeyNavigation(false);
 
     m_note = new QLabel(this);
     m_note->setObjectName(QStringLiteral("backupsNote"));
@@ -49,7 +53,11 @@ CDlgBackups::CDlgBackups(Opener opener, const std::string& folder, QWidget* pare
     m_open = new QPushButton(QString::fromLatin1(BackupWindowText::Open), this);
     m_close = new QPushButton(QString::fromLatin1(BackupWindowText::Close), this);
     m_open->setDefault(true);
+    m_restore = new QPushButton(QString::fromLatin1(BackupWindowText::RestoreButton), this);
+    m_restore->setObjectName(QStringLiteral("restoreBackup"));
+    m_restore->setVisible(static_cast<bool>(m_restorer));
     auto* buttons = new QHBoxLayout;
+    buttons->addWidget(m_restore);
     buttons->addStretch(1);
     buttons->addWidget(m_open);
     buttons->addWidget(m_close);
@@ -62,6 +70,11 @@ CDlgBackups::CDlgBackups(Opener opener, const std::string& folder, QWidget* pare
     layout->addLayout(buttons);
 
     connect(m_open, &QPushButton::clicked, this, &CDlgBackups::OnOpen);
+    connect(m_restore, &QPushButton::clicked, this, &CDlgBackups::OnRestore);
+    // Tab goes along the buttons as they stand, the restore on the left first.
+    setTabOrder(m_table, m_restore);
+    setTabOrder(m_restore, m_open);
+    setTabOrder(m_open, m_close);
     connect(m_close, &QPushButton::clicked, this, &QDialog::reject);
     connect(m_table, &QTableView::doubleClicked, this, [this] { OnOpen(); });
 
@@ -112,6 +125,17 @@ QString CDlgBackups::SelectedPath() const
 void CDlgBackups::UpdateControls()
 {
     m_open->setEnabled(!SelectedPath().isEmpty());
+    m_restore->setEnabled(!SelectedPath().isEmpty());
+}
+
+void CDlgBackups::OnRestore()
+{
+    const QString path = SelectedPath();
+    if (path.isEmpty() || !m_restorer)
+        return;
+    m_restorer(path);
+    // The restore has kept what the DRAXO held before it, as any transfer does.
+    Reload();
 }
 
 void CDlgBackups::OnOpen()

@@ -1,5 +1,6 @@
 #include "DeviceCommands.h"
 
+#include "BackupRestore.h"
 #include "CommProgress.h"
 #include "DeviceTexts.h"
 #include "DlgCommProgress.h"
@@ -19,10 +20,37 @@
 
 namespace DeviceCommands
 {
+namespace
+{
+// Runs the transfer window; a restore asked for in its closing message follows in another.
+void RunTransfer(CDlgTransfer& dialog, QWidget* parent)
+{
+    dialog.exec();
+    const std::string restore = dialog.RestoreWanted();
+    if (!restore.empty())
+        RestoreBackup(parent, restore);
+}
+} // namespace
+
 void Transfer(QWidget* parent)
 {
     CDlgTransfer dialog(parent);
-    dialog.exec();
+    RunTransfer(dialog, parent);
+}
+
+void RestoreBackup(QWidget* parent, const std::string& path)
+{
+    STransferPlan plan;
+    bool bExact = false;
+    std::string error;
+    if (!BuildFilePlan(path, plan, bExact, error))
+    {
+        AfxMessageBox(StrFormat(DeviceText::TransferRefused, error.c_str()), MB_OK | MB_ICONSTOP);
+        return;
+    }
+    CDlgTransfer dialog(parent);
+    dialog.SetRestore(path, std::move(plan));
+    RunTransfer(dialog, parent);
 }
 
 bool ReadProject(QWidget* parent, CZORVEDoc& doc)

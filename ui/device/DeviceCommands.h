@@ -6,10 +6,15 @@ class CPanelLink;
 class CZORVEDoc;
 class QWidget;
 
+#include <string>
+
 namespace DeviceCommands
 {
 // File > Transfer Project to DRAXO.
 void Transfer(QWidget* parent);
+// Sends the backup file `path` to the DRAXO in the transfer window (its own images when they are
+// kept beside it), with the transfer's checks; the open project stays as it is.
+void RestoreBackup(QWidget* parent, const std::string& path);
 // File > Read from DRAXO: the save-changes question first, then a new project that the read
 // fills. The views hear of the new project once, when the read has ended. True when the whole
 // project arrived.

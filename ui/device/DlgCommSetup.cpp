@@ -2,7 +2,10 @@
 
 #include "DeviceDialogParts.h"
 #include "DeviceDialogTexts.h"
+#include "DesktopPlatform.h"
+#include "SerialPortItems.h"
 #include "WholeContents.h"
+#include "ZORVEApp.h"
 
 #include <QComboBox>
 #include <QDialogButtonBox>
@@ -65,6 +68,8 @@ CDlgCommSetup::CDlgCommSetup(QWidget* parent, CPanelLink& link)
     m_device->setInsertPolicy(QComboBox::NoInsert);
     m_device->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
     m_device->setMinimumContentsLength(28);
+    m_portItems = new CSerialPortItems(m_device);
+    m_device->setModel(m_portItems);
     m_refresh = Button(DeviceDialogText::SetupRefresh, m_serialGroup);
     auto* deviceRow = new QHBoxLayout;
     deviceRow->addWidget(m_device, 1);
@@ -139,13 +144,7 @@ void CDlgCommSetup::RefreshPorts()
     m_groupNote->setText(QString::fromStdString(note));
     m_groupNote->setVisible(!note.empty());
     const QSignalBlocker block(m_device);
-    m_device->clear();
-    for (const SSerialPort& port : m_ports)
-    {
-        m_device->addItem(QString::fromStdString(port.strPath));
-        m_device->setItemData(m_device->count() - 1, QString::fromStdString(port.strDescription),
-                              Qt::ToolTipRole);
-    }
+    m_portItems->SetPorts(m_ports);
     m_device->setEditText(typed);
     UpdateDescription();
 }
@@ -158,9 +157,11 @@ void CDlgCommSetup::OnPortChanged()
     m_ethernetGroup->setEnabled(bEthernet);
     // Empty means the usual device of the chosen COM port.
     const int com = bEthernet ? 1 : index + 1;
+    const QString usual = DesktopPlatform::UsualSerialDevice(com);
+    const QString name = QStringLiteral("COM%1").arg(com);
+    // Where the port is its own device (Windows) its name says it all.
     m_device->lineEdit()->setPlaceholderText(
-        Text(DeviceDialogText::SetupDeviceDefault)
-            .arg(QStringLiteral("/dev/ttyS%1").arg(com - 1), QStringLiteral("COM%1").arg(com)));
+        usual == name ? usual : Text(DeviceDialogText::SetupDeviceDefault).arg(usual, name));
     UpdateDescription();
 }
 

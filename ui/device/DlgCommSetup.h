@@ -10,6 +10,7 @@
 
 #include <vector>
 
+class CSerialPortItems;
 class QComboBox;
 class QGroupBox;
 class QLabel;
@@ -59,6 +60,7 @@ private:
     QComboBox* m_port = nullptr;
     QGroupBox* m_serialGroup = nullptr;
     QComboBox* m_device = nullptr;
+    CSerialPortItems* m_portItems = nullptr;
     QLabel* m_description = nullptr;
     QLabel* m_groupNote = nullptr;
     QPushButton* m_refresh = nullptr;

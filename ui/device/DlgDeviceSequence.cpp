@@ -31,6 +31,7 @@ void CDlgDeviceSequence::OnFinished(ESequenceResult eResult)
     if (m_bCloseWanted || eResult == ESequenceResult::Cancelled)
     {
         m_bCloseWanted = false;
+        SequenceCancelled();
         QDialog::reject();
         return;
     }

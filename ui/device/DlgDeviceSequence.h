@@ -27,6 +27,8 @@ protected:
     virtual void UpdateControls() = 0;
     // The end of a sequence that was not cancelled; the controls are updated by then.
     virtual void SequenceEnded(ESequenceResult eResult) { (void)eResult; }
+    // A cancelled sequence, just before the dialog closes.
+    virtual void SequenceCancelled() {}
 
     void OnFinished(ESequenceResult eResult) final;
 

@@ -8,7 +8,11 @@
 #include "DeviceDialogTexts.h"
 #include "StepList.h"
 
+#include "TransferOutcome.h"
+
 #include <QCheckBox>
+#include <QPushButton>
+#include <QVBoxLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -34,6 +38,13 @@ CDlgTransfer::CDlgTransfer(QWidget* parent, CPanelLink& link)
     cautionRow->addWidget(icon);
     cautionRow->addWidget(caution, 1);
 
+    // Shown only when a backup is to be restored instead of the open project.
+    m_restoring = new QLabel(this);
+    m_restoring->setObjectName(QStringLiteral("restoringBackup"));
+    m_restoring->setWordWrap(true);
+    m_restoring->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_restoring->hide();
+
     QGroupBox* stepsGroup = MakeStepsGroup();
     Steps()->AddStep(Text(DeviceDialogText::TransferStep1));
     Steps()->AddStep(Text(DeviceDialogText::TransferStep2));
@@ -48,7 +59,44 @@ CDlgTransfer::CDlgTransfer(QWidget* parent, CPanelLink& link)
     m_backup->setChecked(true);
 
     MakeControls();
-    LayOutParts(cautionRow, stepsGroup, m_backup);
+    auto* above = new QVBoxLayout;
+    above->addLayout(cautionRow);
+    above->addWidget(m_restoring);
+    LayOutParts(above, stepsGroup, m_backup);
+}
+
+void CDlgTransfer::SetRestore(const std::string& path, STransferPlan plan)
+{
+    m_seq.SetPlan(std::move(plan));
+    m_restoring->setText(QString::fromLatin1(BackupWindowText::Restoring)
+                             .replace(QStringLiteral("%s"), QString::fromStdString(path)));
+    m_restoring->setAccessibleName(m_restoring->text());
+    m_restoring->show();
+}
+
+void CDlgTransfer::SequenceCancelled()
+{
+    ShowRecovery();
+}
+
+void CDlgTransfer::ShowRecovery()
+{
+    const STransferOutcome outcome = DescribeTransfer(m_seq);
+    if (!outcome.NeedsRecovery())
+        return;
+    const std::string text = TransferOutcome::RecoveryText(outcome, BackupText::RestoreHintDesktop);
+    if (!outcome.CanRestore())
+    {
+        AfxMessageBox(text, MB_OK | MB_ICONWARNING);
+        return;
+    }
+    if (AfxMessageBoxWithAction(text, MB_OK | MB_ICONWARNING, BackupWindowText::RestoreButton) ==
+        IDACTION)
+    {
+        m_strRestoreWanted = outcome.strBackup;
+        // The restore runs in a transfer window of its own.
+        QDialog::reject();
+    }
 }
 
 void CDlgTransfer::PrepareStart()
@@ -65,10 +113,13 @@ void CDlgTransfer::UpdateControls()
 void CDlgTransfer::SequenceEnded(ESequenceResult eResult)
 {
     if (eResult != ESequenceResult::Succeeded)
+    {
+        ShowRecovery();
         return;
-    // The dialog closes on success, so the backup's file is named before it goes.
-    if (!m_seq.GetBackupFile().empty())
-        AfxMessageBox(StrFormat(BackupText::BackupSaved, m_seq.GetBackupFile().c_str()),
-                      MB_OK | MB_ICONINFORMATION);
+    }
+    // The dialog closes on success, so what was done (and the backup's file) is told before it
+    // goes.
+    AfxMessageBox(TransferOutcome::SuccessSummary(DescribeTransfer(m_seq)),
+                  MB_OK | MB_ICONINFORMATION);
     accept();
 }

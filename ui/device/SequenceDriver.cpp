@@ -1,31 +1,22 @@
 #include "SequenceDriver.h"
 
 #include "DeviceSequence.h"
+#include "WakeWatch.h"
 
-#include <QSocketNotifier>
-
-CSequenceDriver::CSequenceDriver(QObject* parent) : QObject(parent)
+CSequenceDriver::CSequenceDriver(QObject* parent)
+    : QObject(parent), m_pWake(new CWakeWatch([this] { Poll(); }, this))
 {
     m_timer.setSingleShot(true);
     m_timer.setTimerType(Qt::PreciseTimer);
     connect(&m_timer, &QTimer::timeout, this, &CSequenceDriver::Poll);
 }
 
-CSequenceDriver::~CSequenceDriver()
-{
-    delete m_pNotifier;
-}
+CSequenceDriver::~CSequenceDriver() = default;
 
 bool CSequenceDriver::Start(CDeviceSequence& seq)
 {
     m_pSeq = &seq;
-    if (m_pNotifier == nullptr || m_pNotifier->socket() != seq.GetWakeFd())
-    {
-        delete m_pNotifier;
-        m_pNotifier = new QSocketNotifier(seq.GetWakeFd(), QSocketNotifier::Read, this);
-        connect(m_pNotifier, &QSocketNotifier::activated, this, &CSequenceDriver::Poll);
-    }
-    m_pNotifier->setEnabled(false);
+    m_pWake->Watch(seq);
     // Start may already show boxes (a refused project); nothing may poll meanwhile.
     m_bInPoll = true;
     const bool bStarted = seq.Start();
@@ -51,7 +42,7 @@ void CSequenceDriver::Poll()
     // entered again from there.
     if (m_bInPoll || m_pSeq == nullptr)
         return;
-    m_pNotifier->setEnabled(false);
+    m_pWake->SetEnabled(false);
     m_timer.stop();
     m_bInPoll = true;
     m_pSeq->Poll();
@@ -61,15 +52,14 @@ void CSequenceDriver::Poll()
 
 void CSequenceDriver::Arm()
 {
-    // Once the sequence has ended nobody drains the descriptor; a notifier left on would fire
-    // for ever.
+    // Once the sequence has ended nobody drains the wake-up; a watch left on would fire for ever.
     if (!IsRunning())
     {
-        m_pNotifier->setEnabled(false);
+        m_pWake->SetEnabled(false);
         m_timer.stop();
         return;
     }
-    m_pNotifier->setEnabled(true);
+    m_pWake->SetEnabled(true);
     const int wait = m_pSeq->PollTimeoutMs();
     if (wait >= 0)
         m_timer.start(wait);

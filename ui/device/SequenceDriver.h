@@ -1,13 +1,13 @@
 #pragma once
-// Runs a device sequence from the Qt event loop: a QSocketNotifier on the link's wake descriptor
-// (the worker makes it readable when a request is done) and a single-shot timer for paced waits
-// call Poll on the GUI thread, so the observer's calls and every message box come there too.
+// Runs a device sequence from the Qt event loop: a watch on the link's wake-up (the worker wakes
+// it when a request is done) and a single-shot timer for paced waits call Poll on the GUI thread,
+// so the observer's calls and every message box come there too.
 
 #include <QObject>
 #include <QTimer>
 
 class CDeviceSequence;
-class QSocketNotifier;
+class CWakeWatch;
 
 class CSequenceDriver : public QObject
 {
@@ -29,7 +29,7 @@ private:
     void Arm();
 
     CDeviceSequence* m_pSeq = nullptr;
-    QSocketNotifier* m_pNotifier = nullptr;
+    CWakeWatch* m_pWake;
     QTimer m_timer;
     bool m_bInPoll = false;
 };

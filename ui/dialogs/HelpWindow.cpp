@@ -1,5 +1,6 @@
 #include "HelpWindow.h"
 
+#include "DesktopPlatform.h"
 #include "ShellTexts.h"
 
 #include <QDialogButtonBox>
@@ -43,6 +44,13 @@ CHelpWindow::CHelpWindow(QWidget* parent)
 
 void CHelpWindow::ShowTopic(const QString& anchor)
 {
+    if (DesktopPlatform::OpenManualInBrowser(anchor))
+    {
+        // A window made only to show this topic is not needed any more.
+        if (testAttribute(Qt::WA_DeleteOnClose) && !isVisible())
+            deleteLater();
+        return;
+    }
     QUrl url(QString::fromLatin1(MANUAL_URL));
     if (!anchor.isEmpty())
         url.setFragment(anchor);

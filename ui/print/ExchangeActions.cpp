@@ -3,6 +3,7 @@
 #include "DlgPrint.h"
 #include "MessageService.h"
 #include "PathUtil.h"
+#include "PrintTarget.h"
 #include "SharedPrinter.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
@@ -18,7 +19,6 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QPageSetupDialog>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
 #include <QUrl>
@@ -193,10 +193,7 @@ void Print(QWidget* parent)
     if (!AskOptions(parent, options))
         return;
     QPrinter& printer = SharedPrinter();
-    QPrintDialog dialog(&printer, parent);
-    dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
-    dialog.setOption(QAbstractPrintDialog::PrintCollateCopies, true);
-    if (dialog.exec() != QDialog::Accepted)
+    if (!AskPrintTarget(printer, parent))
         return;
     PrintInto(printer, options);
 }

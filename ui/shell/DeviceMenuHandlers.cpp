@@ -39,7 +39,9 @@ void ReadFromDevice(CMainFrame& frame, int)
 void Backups(CMainFrame& frame, int)
 {
     CDlgBackups dialog([&frame](const QString& path) { return frame.OpenDocumentAsCopy(path); },
-                       std::string(), &frame);
+                       std::string(), &frame,
+                       [&frame](const QString& path)
+                       { DeviceCommands::RestoreBackup(&frame, path.toStdString()); });
     dialog.exec();
 }
 

@@ -60,19 +60,39 @@ QMessageBox::Icon IconOf(unsigned flags)
 
 int CQtMessageService::MessageBox(const std::string& text, unsigned flags)
 {
+    return Show(text, flags, nullptr);
+}
+
+int CQtMessageService::MessageBoxWithAction(const std::string& text, unsigned flags,
+                                            const std::string& action)
+{
+    return Show(text, flags, &action);
+}
+
+int CQtMessageService::Show(const std::string& text, unsigned flags, const std::string* action)
+{
     QWidget* parent = m_parent;
     if (QWidget* modal = QApplication::activeModalWidget(); modal != nullptr && modal->isVisible())
         parent = modal;
     QMessageBox box(IconOf(flags), QApplication::applicationDisplayName(), FromCore(text),
                     QMessageBox::NoButton, parent);
     box.setTextFormat(Qt::PlainText);
+    QPushButton* actionButton = nullptr;
+    if (action != nullptr)
+    {
+        actionButton = box.addButton(FromCore(*action), QMessageBox::AcceptRole);
+        actionButton->setObjectName(QStringLiteral("actionButton"));
+    }
     const auto buttons = Buttons(flags);
     for (const auto& [button, answer] : buttons)
         box.addButton(button);
     size_t defaultIndex = (flags & MB_DEFMASK) >> 8;
     if (defaultIndex >= buttons.size())
         defaultIndex = 0;
-    box.setDefaultButton(buttons[defaultIndex].first);
+    if (actionButton != nullptr)
+        box.setDefaultButton(actionButton);
+    else
+        box.setDefaultButton(buttons[defaultIndex].first);
     // Esc and the window's close button take the way out: Cancel where there is one, else No.
     int escape = -1;
     for (const auto& wanted : {IDCANCEL, IDNO, IDOK})
@@ -82,7 +102,10 @@ int CQtMessageService::MessageBox(const std::string& text, unsigned flags)
                 escape = answer;
                 box.setEscapeButton(button);
             }
-    const auto pressed = static_cast<QMessageBox::StandardButton>(box.exec());
+    const int shown = box.exec();
+    if (actionButton != nullptr && box.clickedButton() == actionButton)
+        return IDACTION;
+    const auto pressed = static_cast<QMessageBox::StandardButton>(shown);
     for (const auto& [button, answer] : buttons)
         if (button == pressed)
             return answer;

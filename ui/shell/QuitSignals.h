@@ -5,6 +5,8 @@
 // loop opened after the signal (a question the interrupted code went on to ask) is left as well:
 // the exit is repeated until this object goes, after the main loop has returned. The handler
 // itself only writes the signal's number to a pipe; the event loop reads it.
+// On Windows a window program gets no such signals: logging off closes its windows, as File > Exit
+// does (QuitSignalsWin32.cpp). One implementation file per system.
 
 #include <QObject>
 #include <QTimer>
@@ -30,10 +32,12 @@ signals:
 private:
     void Read();
 
+#if !defined(_WIN32)
     int m_fds[2] = {-1, -1};
     int m_nExitCode = 0;
     QTimer m_again;
     std::unique_ptr<QSocketNotifier> m_notifier;
     struct sigaction m_oldTerm{};
     struct sigaction m_oldInt{};
+#endif
 };

@@ -1,6 +1,7 @@
 #include "ZorveMain.h"
 
 #include "DemoSimulator.h"
+#include "DesktopPlatform.h"
 #include "DocTexts.h"
 #include "MainFrame.h"
 #include "QSettingsProfileStore.h"
@@ -13,7 +14,6 @@
 #include "ZorveVersion.h"
 
 #include <QApplication>
-#include <QDir>
 #include <QIcon>
 #include <QTimer>
 
@@ -86,9 +86,7 @@ int ZorveMain(int argc, char** argv)
     if (line.demo)
     {
         simulator = std::make_unique<CDemoSimulator>();
-        const QString path =
-            QDir(QApplication::applicationDirPath()).filePath(QStringLiteral("draxo-sim"));
-        if (simulator->Start(path, demoError))
+        if (simulator->Start(DesktopPlatform::SimulatorPath(), demoError))
             demoNote = QString::fromLatin1(ShellText::Demo)
                            .arg(QString::fromLatin1(CDemoSimulator::HOST))
                            .arg(simulator->Port());
@@ -111,9 +109,13 @@ int ZorveMain(int argc, char** argv)
 
         const QStringList files =
             line.file.empty() ? QStringList() : QStringList{QString::fromLocal8Bit(line.file.c_str())};
+        // A settings file that is a pipe or a folder was passed over; say so where a user sees it.
+        const std::string settingsWarning = store->Warning();
         QTimer::singleShot(0, &frame,
-                           [&frame, &demoError, files]
+                           [&frame, &demoError, files, settingsWarning]
                            {
+                               if (!settingsWarning.empty())
+                                   AfxMessageBox(settingsWarning, MB_OK | MB_ICONWARNING);
                                if (!demoError.isEmpty())
                                    AfxMessageBox(StrFormat(ShellText::SimulatorMissing,
                                                            demoError.toLocal8Bit().constData()),

@@ -6,6 +6,7 @@
 #include "PathUtil.h"
 #include "TextUtil.h"
 #include "ZORVEApp.h"
+#include "file/DwellTypesKept.h"
 #include "file/FileTexts.h"
 
 void CZORVEDoc::Changed()
@@ -65,6 +66,12 @@ bool CZORVEDoc::OnOpenDocumentAsCopy(const std::string& path)
 
 bool CZORVEDoc::OnSaveDocument(const std::string& path)
 {
+    // Said before anything is written, so the user can keep the project open as it is instead.
+    const std::string lost = DwellTypesNotKept(theApp.m_programs);
+    if (!lost.empty() &&
+        AfxMessageBox(lost + "\n\n" + FileText::DwellTypesSaveAnyway,
+                      MB_YESNO | MB_ICONWARNING) != IDYES)
+        return false;
     CProjectFile file;
     if (!file.Save(path))
         return false;

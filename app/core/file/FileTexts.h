@@ -39,4 +39,10 @@ inline constexpr char ProgramLeftOut[] = "Program %u (%s): %s";
 inline constexpr char MoreProgramsLeftOut[] = "... and %d more.";
 // A foreign file can hold thousands of refused programs; the message names this many.
 inline constexpr size_t MaxProgramsNamed = 20;
+// Channels 17 to 32 whose dwell types a saved project file cannot keep.
+inline constexpr const char* DwellTypesLost =
+    "The project file keeps the dwell types of channels 1 to 16 only; these channels will read "
+    "back as \"Angle On Angle Off\":";
+inline constexpr const char* DwellTypesLostLine = "Program %u \"%s\": channel(s) %s";
+inline constexpr const char* DwellTypesSaveAnyway = "Save the project anyway?";
 } // namespace FileText

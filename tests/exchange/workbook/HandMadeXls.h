@@ -37,8 +37,9 @@ struct Sheet
     uint16_t columnsEnd = 0;
     std::vector<Cell> cells;
     std::vector<std::string> shared;
-    // Leave the dimension record out.
+    // Leave the dimension record out, or give it twice.
     bool noDimension = false;
+    bool twoDimensions = false;
 };
 
 inline void Put16(std::string& out, uint32_t value)
@@ -146,6 +147,8 @@ inline std::string WorkbookStream(const Sheet& sheet)
         Put16(dimension, sheet.columnsEnd);
         Put16(dimension, 0);
         Record(out, 0x0200, dimension);
+        if (sheet.twoDimensions)
+            Record(out, 0x0200, dimension);
     }
     for (const Cell& cell : sheet.cells)
     {

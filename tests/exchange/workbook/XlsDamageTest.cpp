@@ -81,6 +81,9 @@ TEST_F(XlsDamageTest, ClaimsAndContradictionsAreRefused)
     // FreeXL would keep the first text of a cell given twice in memory for good.
     Sheet twice = SmallSheet();
     twice.cells.push_back(twice.cells[2]);
+    // FreeXL frees its cell table twice over a second dimension record.
+    Sheet twoSizes = SmallSheet();
+    twoSizes.twoDimensions = true;
     Sheet farCell = SmallSheet();
     farCell.noDimension = true;
     farCell.cells.push_back({65535, 255, Cell::Number, 1, 0, ""});
@@ -90,6 +93,7 @@ TEST_F(XlsDamageTest, ClaimsAndContradictionsAreRefused)
         {"more columns than the format has", wide, "claims 4 rows and 300 columns, more than"},
         {"a shared text it does not have", badText, WorkbookText::XlsInconsistent},
         {"a cell given twice", twice, WorkbookText::XlsCellTwice},
+        {"its size given twice", twoSizes, "its size given twice"},
         {"a dimension of 65536 x 256", huge,
          "larger than any project can be (a worksheet of 65536 rows and 256 columns)"},
         {"no dimension, a cell far out", farCell,
@@ -124,6 +128,8 @@ TEST_F(XlsDamageTest, BrokenCompoundFilesAreDamaged)
         // FreeXL would copy that many characters from past the end of its record.
         {"a shared text longer than its record", good.find("  Main  ") - 3,
          std::string("\xF0\xFF", 2), "shared texts run past their records"},
+        {"a cell's text longer than its record", good.find("caf\xE9") - 3,
+         std::string("\xFF\xFF", 2), "a worksheet's records do not hold together"},
     };
     for (const Case& c : cases)
     {

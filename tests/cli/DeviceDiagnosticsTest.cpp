@@ -1,9 +1,16 @@
-// The line --trace prints for each frame: time stamp, direction, length, the decoded code (also
-// inside a pass-through frame and in an error reply), the check's result and the bytes.
+// What a device command tells about the line: the line --trace prints for each frame (time stamp,
+// direction, length, the decoded code, also inside a pass-through frame and in an error reply, the
+// check's result and the bytes), the trace of a run, -q and -v, and the port a failure names.
 #include "FrameTrace.h"
+#include "DeviceCommandTexts.h"
 #include "DeviceTestSupport.h"
 
 #include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace
 {
@@ -101,5 +108,37 @@ TEST(DeviceVerbosity, QuietAndVerbose)
     EXPECT_EQ(verbose.err.rfind("zorve-cli info: port " + sim.PtyLink() + ", unit 1,1\n", 0), 0u)
         << verbose.err;
     EXPECT_GE(Count(verbose.err, "zorve-cli info: "), 2u) << verbose.err;
+}
+} // namespace
+
+
+namespace
+{
+// A TCP port on the loopback that nothing listens on (bound once, then let go).
+std::uint16_t ClosedPort()
+{
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&address), length);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length);
+    ::close(fd);
+    return ntohs(address.sin_port);
+}
+
+// A refused connection names the host and port it was refused on, and the device's name for the
+// unit at the other end is explained once.
+TEST(DeviceFailures, ARefusedConnectionNamesHostAndPort)
+{
+    CDeviceEnv env;
+    const std::string where = "127.0.0.1:" + std::to_string(ClosedPort());
+    const CliResult result = env.Run({"info", "--port", "tcp:" + where});
+    EXPECT_EQ(result.exitCode, 1);
+    EXPECT_NE(result.err.find("zorve-cli info: " + where + ": Error C05_06"), std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find(DeviceCommandTexts::KvxMasterMeans + where), std::string::npos)
+        << result.err;
 }
 } // namespace
