@@ -32,6 +32,10 @@ cleanup() {
 }
 trap cleanup EXIT
 
+# Wine keeps file names on disk in the locale's character set: without a UTF-8 locale (a fresh
+# machine's shell may have none) a name outside ASCII cannot be saved at all.
+export LANG=C.UTF-8
+unset LC_ALL
 # A prefix of our own, made by the 64-bit loader, so that 64-bit and 32-bit programs both run.
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all
 /usr/lib/wine/wine64 wineboot -i >/dev/null 2>&1

@@ -53,6 +53,9 @@ cleanup() {
 trap cleanup EXIT
 
 # No .NET or HTML engine in the prefix: Wine would offer to download them.
+# File names on disk follow the locale's character set under Wine; a fresh shell may have none.
+export LANG=C.UTF-8
+unset LC_ALL
 export WINEPREFIX=$WORK/prefix WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
 BUILD_DIR=${BUILD_DIR:-build}
 WINE=/usr/lib/wine/wine64
