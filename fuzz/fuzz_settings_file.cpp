@@ -73,7 +73,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         CNoFolderStore store(file);
         theApp.m_strProjectFolder = Folder();
         CAppSettings settings;
-        settings.Load(store, {Folder(), Folder()});
+        settings.Load(store, {Folder()});
         (void)IsPlacementUsable(settings.Placement(), {{0, 0, 1920, 1080}});
         CRecentFileList recent;
         recent.ReadList(store);

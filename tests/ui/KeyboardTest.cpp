@@ -142,6 +142,8 @@ TEST_F(KeyboardTest, NewProgramSetPointsEditSaveOpenAndUndo)
     Key(Qt::Key_S, Qt::ControlModifier);
     ASSERT_TRUE(std::filesystem::exists(m_dir.File("keyboard.zrv")));
     EXPECT_EQ(m_frame->windowTitle(), "keyboard.zrv[*] - DRAXO");
+    // A slow save shows the busy window, which hands the keyboard back from the event loop.
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == m_frame.get(); }, 5000));
     EXPECT_EQ(QApplication::activeWindow(), m_frame.get());
     EXPECT_EQ(QGuiApplication::focusWindow(), m_frame->windowHandle());
     EXPECT_EQ(QApplication::focusWidget(), before);
@@ -159,6 +161,7 @@ TEST_F(KeyboardTest, NewProgramSetPointsEditSaveOpenAndUndo)
     m_openAnswer = QString::fromStdString(ExampleProject());
     Key(Qt::Key_O, Qt::ControlModifier);
     ASSERT_EQ(m_frame->windowTitle(), "example.zrv[*] - DRAXO");
+    EXPECT_TRUE(QTest::qWaitFor([&] { return QApplication::activeWindow() == m_frame.get(); }, 5000));
     EXPECT_EQ(QApplication::activeWindow(), m_frame.get());
     EXPECT_EQ(QGuiApplication::focusWindow(), m_frame->windowHandle());
     ASSERT_NE(QApplication::focusWidget(), nullptr);
