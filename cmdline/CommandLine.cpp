@@ -4,22 +4,22 @@ namespace
 {
 namespace Texts = CommandLineTexts;
 
-const SOptionSpec* FindLong(const SCommandGrammar& grammar, const std::string& name)
+const SOptionRule* FindLong(const SCommandGrammar& grammar, const std::string& name)
 {
-    for (const SOptionSpec& spec : grammar.options)
+    for (const SOptionRule& rule : grammar.options)
     {
-        if (spec.name == name)
-            return &spec;
+        if (rule.name == name)
+            return &rule;
     }
     return nullptr;
 }
 
-const SOptionSpec* FindShort(const SCommandGrammar& grammar, char letter)
+const SOptionRule* FindShort(const SCommandGrammar& grammar, char letter)
 {
-    for (const SOptionSpec& spec : grammar.options)
+    for (const SOptionRule& rule : grammar.options)
     {
-        if (spec.shortName != 0 && spec.shortName == letter)
-            return &spec;
+        if (rule.shortName != 0 && rule.shortName == letter)
+            return &rule;
     }
     return nullptr;
 }
@@ -101,20 +101,20 @@ bool CCommandLine::Long(const std::vector<std::string>& args, size_t& index,
         m_bVersion = true;
         return true;
     }
-    const SOptionSpec* spec = FindLong(grammar, name);
-    if (spec == nullptr)
+    const SOptionRule* rule = FindLong(grammar, name);
+    if (rule == nullptr)
     {
         error = Texts::UnknownOption + shown;
         return false;
     }
-    if (spec->value == nullptr)
+    if (rule->value == nullptr)
     {
         if (equals != std::string::npos)
         {
             error = shown + Texts::TakesNoValue;
             return false;
         }
-        return Add(*spec, std::string(), error);
+        return Add(*rule, std::string(), error);
     }
     std::string value;
     if (equals != std::string::npos)
@@ -124,7 +124,7 @@ bool CCommandLine::Long(const std::vector<std::string>& args, size_t& index,
         error = shown + Texts::NeedsValue;
         return false;
     }
-    return Add(*spec, value, error);
+    return Add(*rule, value, error);
 }
 
 bool CCommandLine::Short(const std::vector<std::string>& args, size_t& index,
@@ -135,29 +135,29 @@ bool CCommandLine::Short(const std::vector<std::string>& args, size_t& index,
     for (size_t at = 1; at < word.size(); ++at)
     {
         const char letter = word[at];
-        const SOptionSpec* spec = FindShort(grammar, letter);
-        if (letter == 'V' && spec == nullptr)
+        const SOptionRule* rule = FindShort(grammar, letter);
+        if (letter == 'V' && rule == nullptr)
             continue;
-        if (spec == nullptr)
+        if (rule == nullptr)
         {
             error = Texts::UnknownOption + word;
             return false;
         }
-        if (spec->value != nullptr)
+        if (rule->value != nullptr)
             break;
     }
     for (size_t at = 1; at < word.size(); ++at)
     {
         const char letter = word[at];
-        const SOptionSpec* spec = FindShort(grammar, letter);
-        if (spec == nullptr)
+        const SOptionRule* rule = FindShort(grammar, letter);
+        if (rule == nullptr)
         {
             m_bVersion = true;
             continue;
         }
-        if (spec->value == nullptr)
+        if (rule->value == nullptr)
         {
-            if (!Add(*spec, std::string(), error))
+            if (!Add(*rule, std::string(), error))
                 return false;
             continue;
         }
@@ -168,19 +168,19 @@ bool CCommandLine::Short(const std::vector<std::string>& args, size_t& index,
             error = std::string("-") + letter + Texts::NeedsValue;
             return false;
         }
-        return Add(*spec, value, error);
+        return Add(*rule, value, error);
     }
     return true;
 }
 
-bool CCommandLine::Add(const SOptionSpec& spec, const std::string& value, std::string& error)
+bool CCommandLine::Add(const SOptionRule& rule, const std::string& value, std::string& error)
 {
-    if (!spec.repeatable && Has(spec.name))
+    if (!rule.repeatable && Has(rule.name))
     {
-        error = "--" + spec.name + Texts::GivenTwice;
+        error = "--" + rule.name + Texts::GivenTwice;
         return false;
     }
-    m_uses.push_back({spec.name, value});
+    m_uses.push_back({rule.name, value});
     return true;
 }
 

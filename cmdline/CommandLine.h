@@ -13,7 +13,7 @@
 #include <string>
 #include <vector>
 
-struct SOptionSpec
+struct SOptionRule
 {
     std::string name;         // without the dashes: "port"
     char shortName = 0;       // 'q' for -q; 0 when there is none
@@ -23,7 +23,7 @@ struct SOptionSpec
 
 struct SCommandGrammar
 {
-    std::vector<SOptionSpec> options;
+    std::vector<SOptionRule> options;
     size_t minOperands = 0;
     size_t maxOperands = 0;
     static constexpr size_t Unbounded = static_cast<size_t>(-1);
@@ -61,7 +61,7 @@ private:
               std::string& error);
     bool Short(const std::vector<std::string>& args, size_t& index, const SCommandGrammar& grammar,
                std::string& error);
-    bool Add(const SOptionSpec& spec, const std::string& value, std::string& error);
+    bool Add(const SOptionRule& rule, const std::string& value, std::string& error);
 
     bool m_bHelp = false;
     bool m_bVersion = false;
